@@ -4,6 +4,7 @@
 // small ones, painted onto a picture by the device context with a solid brush copied on and
 // XOR-ed on, beside the toolkit's painter filling them aliased.
 #include "BenchApplication.h"
+#include "CpuClock.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DeviceContext_p.h"
 #include "platform/image/PixelImage.h"
@@ -61,7 +62,8 @@ TFigures SmallShapes() {
   return shapes;
 }
 
-// state.range(0): 0 copied by the device context, 1 XOR-ed by it, 2 the toolkit's painter.
+// state.range(0): 0 copied by the device context, 1 XOR-ed by it, 2 the toolkit's painter;
+// per_painter: the first two's CPU time over the painter's, timed in turn in the same run.
 void BM_ThinFillPainted(benchmark::State& state, TFigures (*shape)()) {
   EnsureBenchApplication();
   const TFigures figures = shape();
@@ -82,16 +84,29 @@ void BM_ThinFillPainted(benchmark::State& state, TFigures (*shape)()) {
     integral.push_back({{}, true});
     for (const TPoint& q : p) integral.back().Points.push_back({double(q.X), double(q.Y)});
   }
+  // The device context's fills are timed beside the painter's, turn about, in the same run: the
+  // ratio of their CPU times is what a busy machine leaves comparable.
+  double ours = 0, painter = 0;
+  const auto byPainter = [&] { FillWithPainter(image, integral, 0xFF3366CCu, figures.size() == 2); };
   for (auto _ : state) {
+    double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     if (state.range(0) == 2) {
-      FillWithPainter(image, integral, 0xFF3366CCu, figures.size() == 2);
+      byPainter();
     } else if (figures.size() == 2) {
       dc.PolyPolygon(polygons);
     } else {
       for (const auto& p : polygons) dc.Polygon(p);
     }
     benchmark::DoNotOptimize(image.ScanLine(0));
+    ours += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    if (state.range(0) == 2) continue;
+    state.PauseTiming();
+    start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    byPainter();
+    painter += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    state.ResumeTiming();
   }
+  if (painter > 0) state.counters["per_painter"] = ours / painter;
 }
 
 BENCHMARK_CAPTURE(BM_ThinFillPainted, stripe, Stripe)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

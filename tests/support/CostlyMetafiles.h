@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -369,6 +370,162 @@ inline std::string OfficeGradientDrawing(int side, int shapes, int steps = 64) {
     }
   }
   return metafile.Data();
+}
+
+// The records draw writes into a metafile of width x height pixels.
+inline std::string DrawnMetafile(int width, int height, const std::function<void(TMetafileCanvas&)>& draw) {
+  TMetafile metafile;
+  metafile.SetWidth(width);
+  metafile.SetHeight(height);
+  {
+    TMetafileCanvas c(metafile);
+    draw(c);
+  }
+  return metafile.Data();
+}
+
+// Lines of ordinary text as an office suite writes them: each line a run in one font, with the
+// advance of every character, from the top of box down, in fonts and sizes that take turns.
+inline void OfficeTextLines(TMetafileCanvas& c, const TRect& box, int lines) {
+  static const char16_t* const kTexts[] = {
+      u"夏の写真展のお知らせ　会場：市民ギャラリー第二展示室",
+      u"Summer photo exhibition, open daily from 10:00 to 18:00.",
+      u"入場無料・どなたでもご覧いただけます。駐車場はございません。",
+      u"Prints of the photos on show can be ordered at the desk (A4, A3).",
+      u"お問い合わせは写真クラブ事務局まで（平日9時〜17時）",
+  };
+  static const char16_t* const kFaces[] = {u"IPAexGothic", u"Liberation Serif", u"IPAexGothic", u"Liberation Sans"};
+  static const int kHeights[] = {-15, -13, -17, -12};
+  int y = box.Top;
+  for (int i = 0; i < lines && y < box.Bottom; ++i) {
+    TLogFont font;
+    font.Height = kHeights[i % 4];
+    font.FaceName = kFaces[i % 4];
+    font.Weight = i % 7 == 0 ? 700 : 400;
+    const int handle = c.CreateFont(font);
+    c.SelectObject(handle);
+    const std::u16string text = kTexts[i % std::size(kTexts)];
+    std::vector<int> dx;
+    for (char16_t ch : text) dx.push_back(ch < 0x2000 ? -font.Height * 55 / 100 : -font.Height);
+    // Each run in a state of its own, clipped to its line, as office suites write them.
+    const TRect line{box.Left, y, box.Right, y - font.Height * 3 / 2};
+    c.SaveDC();
+    c.IntersectClipRect(line);
+    c.ExtTextOut(box.Left, y, ETO_CLIPPED, &line, text, dx);
+    c.RestoreDC(-1);
+    c.DeleteObject(handle);
+    y += -font.Height * 3 / 2;
+  }
+}
+
+// A photo of width x height pixels: soft colours that change across it, with grain.
+inline TPixelImage OfficePhoto(int width, int height) {
+  TPixelImage photo(width, height);
+  std::uint32_t seed = 77;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const std::uint32_t grain = (seed >> 16) & 15;
+      const std::uint32_t r = (x * 200 / width + grain) & 0xFF, g = (y * 180 / height + 40 + grain) & 0xFF,
+                          b = ((x + y) * 120 / (width + height) + 90 + grain) & 0xFF;
+      photo.SetPixel(x, y, 0xFF000000u | r << 16 | g << 8 | b);
+    }
+  return photo;
+}
+
+// An office suite's flyer of A4 at 96 pixels an inch (794 x 1123): a coloured band with a title,
+// a photo kept at 1,600 x 1,032 pixels and stretched smaller, a few filled and outlined shapes,
+// rules and a small table of lines, and paragraphs of text runs in several fonts and sizes.
+inline std::string OfficeFlyer() {
+  constexpr int kWidth = 794, kHeight = 1123;
+  return DrawnMetafile(kWidth, kHeight, [](TMetafileCanvas& c) {
+    c.SetBkMode(TRANSPARENT);
+    const int band = c.CreateBrush(BS_SOLID, TColor(0x7A4A1F));
+    c.SelectObject(band);
+    c.SelectStockObject(NULL_PEN);
+    c.Rectangle({0, 0, kWidth + 1, 161});
+    c.SetTextColor(TColor(0xFFFFFF));
+    TLogFont title;
+    title.Height = -44;
+    title.Weight = 700;
+    title.FaceName = u"IPAexGothic";
+    const int titleFont = c.CreateFont(title);
+    c.SelectObject(titleFont);
+    c.ExtTextOut(48, 40, 0, nullptr, u"夏の写真展 2026");
+    c.SetTextColor(TColor(0));
+    c.StretchDraw({48, 190, 746, 640}, OfficePhoto(1600, 1032));
+    const int pen = c.CreatePen(PS_SOLID, 2, TColor(0x404040));
+    c.SelectObject(pen);
+    const int fills[] = {c.CreateBrush(BS_SOLID, TColor(0x3366CC)), c.CreateBrush(BS_SOLID, TColor(0x22AA88)),
+                         c.CreateBrush(BS_SOLID, TColor(0xCC8844))};
+    for (int i = 0; i < 3; ++i) {
+      c.SelectObject(fills[i]);
+      const int left = 60 + 240 * i;
+      if (i == 0) c.RoundRect({left, 660, left + 200, 740}, 24, 24);
+      if (i == 2) c.Polygon({{left + 100, 655}, {left + 200, 745}, {left, 745}});
+      if (i != 1) continue;
+      // A shape of curves, as a path filled and outlined.
+      c.BeginPath();
+      c.PolyBezier({{left, 700}, {left, 650}, {left + 200, 650}, {left + 200, 700}, {left + 200, 750}, {left, 750},
+                    {left, 700}});
+      c.CloseFigure();
+      c.EndPath();
+      c.StrokeAndFillPath();
+    }
+    // Rules, and a table of four rows and three columns.
+    for (int y : {170, 650, 760}) {
+      c.MoveTo(48, y);
+      c.LineTo(746, y);
+    }
+    for (int row = 0; row <= 4; ++row) {
+      c.MoveTo(48, 980 + 24 * row);
+      c.LineTo(746, 980 + 24 * row);
+    }
+    for (int x : {48, 280, 514, 746}) {
+      c.MoveTo(x, 980);
+      c.LineTo(x, 1076);
+    }
+    OfficeTextLines(c, {48, 775, 746, 975}, 10);
+    OfficeTextLines(c, {54, 984, 740, 1076}, 4);
+  });
+}
+
+// A page of ordinary text: runs of a line each, in the fonts and sizes of OfficeTextLines, from
+// the top of A4 at 96 pixels an inch to its foot.
+inline std::string OfficeTextPage() {
+  return DrawnMetafile(794, 1123, [](TMetafileCanvas& c) {
+    c.SetBkMode(TRANSPARENT);
+    OfficeTextLines(c, {60, 60, 734, 1063}, 60);
+  });
+}
+
+// A page of ordinary text as drawing programs and converters write it: every letter a run of its
+// own at its place, in the fonts and sizes of OfficeTextLines, from the top of A4 at 96 pixels an
+// inch to its foot; every eighth line turned a quarter.
+inline std::string LetterByLetterPage() {
+  return DrawnMetafile(794, 1123, [](TMetafileCanvas& c) {
+    c.SetBkMode(TRANSPARENT);
+    static const char16_t* const kTexts[] = {u"夏の写真展のお知らせ　会場：市民ギャラリー",
+                                             u"Summer photo exhibition, open daily from 10:00 to 18:00."};
+    int y = 60;
+    for (int i = 0; y < 1063; ++i) {
+      TLogFont font;
+      font.Height = i % 2 ? -13 : -15;
+      font.FaceName = i % 2 ? u"Liberation Sans" : u"IPAexGothic";
+      font.Escapement = i % 8 == 7 ? 900 : 0;
+      const int handle = c.CreateFont(font);
+      c.SelectObject(handle);
+      const std::u16string text = kTexts[i % 2];
+      int x = 60;
+      for (char16_t ch : text) {
+        const int advance = ch < 0x2000 ? -font.Height * 55 / 100 : -font.Height;
+        c.ExtTextOut(x, y, 0, nullptr, std::u16string(1, ch), {advance});
+        x += advance;
+      }
+      c.DeleteObject(handle);
+      y += -font.Height * 3 / 2;
+    }
+  });
 }
 
 }  // namespace costly

@@ -104,18 +104,15 @@ bool ReadDibLayout(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t b
   return true;
 }
 
-// Run-length encoded bits decoded by the image codecs, as the bitmap file they make with the
-// record's header and palette; empty when the runs are not valid.
+// Run-length encoded bits decoded by the image codecs with the record's header and palette;
+// empty when the runs are not valid.
 TDibBitmap DecodeDibRuns(const TEmfRecord& r, const TDibLayout& layout) {
   const std::uint32_t info = layout.PaletteOffset + 4 * layout.Colours - layout.BmiOffset;
-  std::string file = "BM";
-  for (const std::uint32_t word : {std::uint32_t(14 + info + layout.BitsSize), 0u, 14 + info})
-    AppendUnsigned(file, word, 4, TByteOrder::LittleEndian);
-  file.append(r.Bytes, layout.BmiOffset, info);
-  file.append(r.Bytes, layout.BitsOffset, layout.BitsSize);
+  const std::string_view bytes(r.Bytes);
   TPixelImage image;
-  if (DecodeImage(file, image) != TImageCodecStatus::Ok || image.Width() != layout.Width ||
-      image.Height() != layout.Height)
+  if (DecodeRunLengthDib(bytes.substr(layout.BmiOffset, info), bytes.substr(layout.BitsOffset, layout.BitsSize),
+                         image) != TImageCodecStatus::Ok ||
+      image.Width() != layout.Width || image.Height() != layout.Height)
     return TDibBitmap();
   return TDibBitmap(image, TPixelFormat::pf24bit);
 }

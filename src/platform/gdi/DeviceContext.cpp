@@ -490,7 +490,7 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
 }
 
 template <class Rects>
-void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects) {
+void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects, bool rowsAsked) {
   std::uint32_t color = RefToRgb(brush.Color);
   // Rows found once, as below.
   std::uint32_t* const surfaceTop = FSurface->ScanLine(0);
@@ -540,8 +540,10 @@ void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& r
         std::uint32_t* const row = first + std::size_t(y) * stride;
         // A thin shape comes row by row at about the same columns, a row's width apart in memory,
         // which the processor does not foresee: the same columns a few rows down are asked for.
+        // (Unless the caller has asked for the rows it gives already.)
         const int ahead = std::min(y + kRowsAhead, height - 1);
-        for (int x = r.Left; x < r.Right; x += 16) __builtin_prefetch(first + std::size_t(ahead) * stride + x, 1);
+        for (int x = r.Left; x < r.Right && !rowsAsked; x += 16)
+          __builtin_prefetch(first + std::size_t(ahead) * stride + x, 1);
         if (!background) {
           for (int x = r.Left; x < r.Right; ++x) row[x] = (row[x] & keep) ^ flip;
           continue;
@@ -579,18 +581,28 @@ void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBr
   // A rectangular clipping is the box alone; any other is looked up row by row.
   const TRegion* clip = FState.HasClip && !FState.Clip.IsRect() ? &FState.Clip : nullptr;
   const TPoint org = FState.ViewportOrg;
+  // Rows found once: the surface's own lookup checks its sharing at every call.
+  const std::uint32_t* const first = FSurface->ScanLine(0);
+  const std::size_t stride = std::size_t(FSurface->BytesPerLine()) / 4;
   PaintBrushRects(brush, rop2, [&](auto&& paint) {
-    ScanFill(figures, FState.PolyFillMode == WINDING, box.Offset(-org.X, -org.Y), [&](int y, int x1, int x2) {
-      y += org.Y, x1 += org.X, x2 += org.X;
-      if (!clip) {
-        paint(TRect{x1, y, x2, y + 1});
-        return;
+    const auto batch = [&](const TFillSpan* runs, std::size_t count) {
+      // Each run's row is asked for before any is painted: a small or thin shape's runs lie a row
+      // of the picture apart in memory, and their misses then overlap instead of coming in turn.
+      for (const TFillSpan* r = runs; r < runs + count; ++r)
+        __builtin_prefetch(first + std::size_t(r->Y + org.Y) * stride + (r->X1 + org.X), 1);
+      for (const TFillSpan* r = runs; r < runs + count; ++r) {
+        const int y = r->Y + org.Y, x1 = r->X1 + org.X, x2 = r->X2 + org.X;
+        if (!clip) {
+          paint(TRect{x1, y, x2, y + 1});
+          continue;
+        }
+        if (const std::vector<TSpan>* spans = clip->RowSpans(y))
+          for (const TSpan& s : *spans)
+            if (std::max(x1, s.X1) < std::min(x2, s.X2)) paint(TRect{std::max(x1, s.X1), y, std::min(x2, s.X2), y + 1});
       }
-      if (const std::vector<TSpan>* spans = clip->RowSpans(y))
-        for (const TSpan& s : *spans)
-          if (std::max(x1, s.X1) < std::min(x2, s.X2)) paint(TRect{std::max(x1, s.X1), y, std::min(x2, s.X2), y + 1});
-    });
-  });
+    };
+    ScanFill(figures, FState.PolyFillMode == WINDING, box.Offset(-org.X, -org.Y), batch);
+  }, true);
 }
 
 bool TDeviceContext::PenVisible() const {

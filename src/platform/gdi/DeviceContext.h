@@ -318,9 +318,10 @@ private:
   TRegion Visible(const TRegion& area) const;
   bool BrushPixel(const TLogBrush& brush, int x, int y, std::uint32_t& Pixel) const;
   void PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2);
-  // The brush painted with rop2 over the device rectangles that rects(paint) hands to paint.
+  // The brush painted with rop2 over the device rectangles that rects(paint) hands to paint;
+  // rowsAsked: the caller has already asked the memory for the rows it hands over.
   template <class Rects>
-  void PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects);
+  void PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects, bool rowsAsked = false);
   // The figures filled with the brush straight from their runs, through the clipping.
   void PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2);
   // d, the surface's pixel (x, y), set to rop(its colour) (rop gives an opaque pixel), with a

@@ -16,10 +16,16 @@ int BezierFlatPoints(TPointF p0, TPointF p1, TPointF p2, TPointF p3);
 // Pixels whose centres lie inside the figures (each closed implicitly), coordinates continuous;
 // a centre on an edge is inside when the inside lies right of it (or below, on a level edge).
 TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit);
-// The same pixels as runs: span(y, x1, x2) for each run [x1, x2) of row y, rows top to bottom and
-// runs left to right, none touching the next.
+// A run of pixels [X1, X2) of row Y.
+struct TFillSpan {
+  int Y, X1, X2;
+};
+// The same pixels as runs, rows top to bottom and runs left to right, none touching the next:
+// handed over a batch at a time (at most kFillSpanBatch), so that a caller can ask for the rows of
+// a batch before it writes any (a small or thin shape's rows lie a picture's row apart).
+inline constexpr std::size_t kFillSpanBatch = 64;
 void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
-              const std::function<void(int y, int x1, int x2)>& span);
+              const std::function<void(const TFillSpan* spans, std::size_t count)>& batch);
 // The pixels RasterizeFill and ScanFill have given on this thread, all together.
 std::uint64_t FilledPixels();
 

@@ -1,5 +1,6 @@
 // The metafile player's bitmaps, regions and gradients.
 #include "platform/gdi/MetafilePlayer_p.h"
+#include "platform/image/ImageCodecs.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum : std::uint32_t { BI_RGB = 0, BI_BITFIELDS = 3 };
+enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 enum : std::uint32_t { AC_SRC_ALPHA = 1 };
 constexpr std::int32_t kMaxSourceExtent = 1 << 24;
 // Work of one band of a gradient rectangle beyond its pixels: a fill of its own.
@@ -91,6 +92,14 @@ bool DecodeMetaDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t b
   std::int64_t h = std::abs(std::int64_t(height));
   if (std::int64_t(width) * h > kMaxMetafileBitmapPixels) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if ((compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4)) {
+    // Runs of indexes: decoded as a bitmap file's are, its header and palette before them.
+    const std::uint32_t colours = used == 0 || used > (1u << bits) ? 1u << bits : used;
+    if (std::uint64_t(header) + 4ull * colours > bmiSize) return false;
+    return DecodeRunLengthDib(r.Bytes.substr(bmiOffset, header + 4 * colours), r.Bytes.substr(bitsOffset, bitsSize),
+                              out) == TImageCodecStatus::Ok &&
+           out.Width() == width && out.Height() == h;
+  }
   if (!(compression == BI_RGB || (compression == BI_BITFIELDS && (bits == 16 || bits == 32)))) return false;
   std::uint64_t stride = (std::uint64_t(width) * bits + 31) / 32 * 4;
   if (stride * std::uint64_t(h) > bitsSize) return false;
@@ -111,18 +120,31 @@ bool DecodeMetaDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t b
   out = TPixelImage(width, int(h));
   if (out.Empty()) return false;
   const auto* base = reinterpret_cast<const std::uint8_t*>(r.Bytes.data()) + bitsOffset;
+  // Rows found once: the image's own lookup checks its sharing at every call.
+  std::uint32_t* const top = out.ScanLine(0);
+  const std::size_t outStride = std::size_t(out.BytesPerLine()) / 4;
+  const bool plain32 = bits == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
   for (std::int64_t y = 0; y < h; ++y) {
     const std::uint8_t* row = base + (topDown ? y : h - 1 - y) * std::int64_t(stride);
-    std::uint32_t* dest = out.ScanLine(int(y));
+    std::uint32_t* dest = top + std::size_t(y) * outStride;
+    // The common rows without a choice a pixel: photos of 24 bits, and 32 bits in their usual order.
+    if (bits == 24) {
+      for (std::int32_t x = 0; x < width; ++x, row += 3)
+        dest[x] = 0xFF000000u | std::uint32_t(row[2]) << 16 | std::uint32_t(row[1]) << 8 | row[0];
+      continue;
+    }
+    if (plain32) {
+      for (std::int32_t x = 0; x < width; ++x, row += 4)
+        dest[x] = (withAlpha ? std::uint32_t(row[3]) << 24 : 0xFF000000u) | std::uint32_t(row[2]) << 16 |
+                  std::uint32_t(row[1]) << 8 | row[0];
+      continue;
+    }
     for (std::int32_t x = 0; x < width; ++x) {
       std::uint32_t argb;
       if (bits <= 8) {
         std::size_t bit = std::size_t(x) * bits;
         unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
         argb = 0xFF000000u | (index < palette.size() ? palette[index] : 0);
-      } else if (bits == 24) {
-        const std::uint8_t* p = row + 3 * std::size_t(x);
-        argb = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
       } else {
         std::uint32_t v = bits == 16 ? std::uint32_t(row[2 * x] | row[2 * x + 1] << 8)
                                      : std::uint32_t(row[4 * x]) | std::uint32_t(row[4 * x + 1]) << 8 |

@@ -18,6 +18,9 @@ struct TEdge {
   int First, Last;
   int Winding;
   double At = 0;  // where it crosses the row being filled
+  // How far At may lie from the true crossing, at most: a few rounding steps of the edge's
+  // coordinates (on the edge's rows, At adds to X at most DX).
+  double Slack = 0;
 
   // True when the point lies on the edge or right of it, worked out from the edge's ends: the
   // crossing's own value may be a rounding step off, and a centre on the edge must go the same
@@ -29,6 +32,8 @@ struct TEdge {
     const double guess = std::ceil(At - 0.5);
     // In floating point: the limit may reach the ends of the integers' range.
     if (!(guess > double(lo) - 2 && guess < double(hi) + 2)) return guess <= lo ? lo : hi;
+    // A crossing farther than its slack from a pixel's centre is on the same side of it as At.
+    if (const double gap = guess - (At - 0.5); gap > Slack && gap < 1 - Slack) return std::clamp(int(guess), lo, hi);
     // The guess is a pixel off at most, where the crossing lies a rounding step from a centre.
     std::int64_t x = std::int64_t(guess);
     const double centre = y + 0.5;
@@ -61,6 +66,10 @@ TRect WholePixelRectangle(const TFigures& figures) {
           int(std::max(p[0].Y, p[2].Y))};
 }
 
+// A crossing X + (y - Y) * DX / DY is worked out within about 8 rounding steps of |X| + |DX|
+// (2^-50 of it): its slack is taken a thousand times larger.
+constexpr double kSlackPerUnit = 1e-12;
+
 // The edges of the figures (each closed) that cross a row centre within limit; false when a
 // coordinate is not a number, which leaves the figures without an inside.
 bool EdgesOf(const TFigures& figures, const TRect& limit, std::vector<TEdge>& edges) {
@@ -79,7 +88,9 @@ bool EdgesOf(const TFigures& figures, const TRect& limit, std::vector<TEdge>& ed
       const double first = std::max(std::ceil(a.Y - 0.5), double(limit.Top));
       const double last = std::min(std::ceil(b.Y - 0.5) - 1, double(limit.Bottom) - 1);
       if (first > last) continue;
-      edges.push_back({a.X, a.Y, b.X - a.X, b.Y - a.Y, (b.X - a.X) / (b.Y - a.Y), int(first), int(last), winding, 0});
+      const double dx = b.X - a.X;
+      edges.push_back({a.X, a.Y, dx, b.Y - a.Y, dx / (b.Y - a.Y), int(first), int(last), winding, 0,
+                       kSlackPerUnit * (1 + std::abs(a.X) + std::abs(dx))});
     }
   }
   return true;
@@ -100,13 +111,14 @@ struct TScratchBuffers {
   std::vector<TEdge> Edges;
   std::vector<TEdge*> Active;
   std::vector<int> Starts;
+  std::vector<TFillSpan> Spans;
 };
 thread_local TScratchBuffers tScratch;
 
 struct TScratch : TScratchBuffers {
   explicit TScratch(TScratchBuffers& spare) : TScratchBuffers(std::move(spare)), Spare(spare) {}
   ~TScratch() {
-    Edges.clear(), Active.clear(), Starts.clear();
+    Edges.clear(), Active.clear(), Starts.clear(), Spans.clear();
     // Buffers of a huge fill are let go.
     if (Edges.capacity() <= kKeptEdges) Spare = std::move(*this);
   }
@@ -116,16 +128,42 @@ struct TScratch : TScratchBuffers {
 
 }  // namespace
 
-void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
-              const std::function<void(int y, int x1, int x2)>& span) {
-  if (limit.IsEmpty()) return;
-  if (const TRect rect = FilledRectangle(figures, limit); !rect.IsEmpty()) {
-    for (int y = rect.Top; y < rect.Bottom && DrawingGoesOn(kRowUnits + rect.Width()); ++y) span(y, rect.Left, rect.Right);
-    return;
+// The runs of a fill gathered into batches; what is left is handed over when it goes.
+class TSpanBatches {
+public:
+  TSpanBatches(std::vector<TFillSpan>& spans, const std::function<void(const TFillSpan*, std::size_t)>& batch)
+      : FSpans(spans), FBatch(batch) {
+    FSpans.reserve(kFillSpanBatch);
   }
+  ~TSpanBatches() { Flush(); }
+  TSpanBatches(const TSpanBatches&) = delete;
+  TSpanBatches& operator=(const TSpanBatches&) = delete;
+  void Add(int y, int x1, int x2) {
+    FSpans.push_back({y, x1, x2});
+    if (FSpans.size() == kFillSpanBatch) Flush();
+  }
+
+private:
+  void Flush() {
+    if (!FSpans.empty()) FBatch(FSpans.data(), FSpans.size());
+    FSpans.clear();
+  }
+  std::vector<TFillSpan>& FSpans;
+  const std::function<void(const TFillSpan*, std::size_t)>& FBatch;
+};
+
+void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
+              const std::function<void(const TFillSpan* spans, std::size_t count)>& batch) {
+  if (limit.IsEmpty()) return;
   // The buffers of the last fill on the thread are taken over: a drawing fills thousands of small
   // shapes one after another.
   TScratch scratch(tScratch);
+  TSpanBatches spans(scratch.Spans, batch);
+  if (const TRect rect = FilledRectangle(figures, limit); !rect.IsEmpty()) {
+    for (int y = rect.Top; y < rect.Bottom && DrawingGoesOn(kRowUnits + rect.Width()); ++y)
+      spans.Add(y, rect.Left, rect.Right);
+    return;
+  }
   std::vector<TEdge>& edges = scratch.Edges;
   if (!EdgesOf(figures, limit, edges) || edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.First < b.First; });
@@ -155,7 +193,7 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
       const std::uint64_t pixels = std::uint64_t(std::int64_t(to) - from);
       tFilledPixels += pixels;
       rowPixels += std::int64_t(pixels);
-      span(y, from, to);
+      spans.Add(y, from, to);
     };
     bool counted = false;
     if (active.size() <= kFewCrossings) {
@@ -218,7 +256,9 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
 TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit) {
   if (const TRect rect = FilledRectangle(figures, limit); !rect.IsEmpty()) return TRegion(rect);
   TRegion::TBuilder b;
-  ScanFill(figures, winding, limit, [&](int y, int x1, int x2) { b.AddSpan(y, x1, x2); });
+  ScanFill(figures, winding, limit, [&](const TFillSpan* spans, std::size_t count) {
+    for (const TFillSpan* s = spans; s < spans + count; ++s) b.AddSpan(s->Y, s->X1, s->X2);
+  });
   return b.Finish();
 }
 

@@ -76,6 +76,12 @@ TImageFileFormat DetectImageFormat(std::string_view data);
 [[nodiscard]] TImageCodecStatus DecodeImage(std::string_view data, TPixelImage& out,
                                             TImageInfo* info = nullptr);
 
+// A device-independent bitmap of run-length encoded indexes (BI_RLE8, or BI_RLE4), as metafile
+// records hold one: info is its header with the palette after it, runs its encoded bits. Decoded
+// as the same bitmap in a file would be, within the same bounds; opaque pixels.
+[[nodiscard]] TImageCodecStatus DecodeRunLengthDib(std::string_view info, std::string_view runs,
+                                                   TPixelImage& out);
+
 // Frame index (0-based) of a GIF (each frame drawn over the ones before, as their disposal
 // leaves them) or page of a TIFF; index 0 of the other formats is DecodeImage.
 [[nodiscard]] TImageCodecStatus DecodeImageFrame(std::string_view data, int index,

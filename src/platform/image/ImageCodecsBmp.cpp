@@ -221,6 +221,22 @@ TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out) {
   return Decode(data, out, true);
 }
 
+TImageCodecStatus DecodeRunLengthDib(std::string_view info, std::string_view runs, TPixelImage& out) {
+  out = TPixelImage();
+  if (info.size() < 40 || info.size() > 0xFFFF'FFFFu - 14 || runs.size() > 0xFFFF'FFFFu - 14 - info.size())
+    return TImageCodecStatus::Corrupt;
+  const std::uint32_t compression = Le(info, 16, 4), bpp = Le(info, 14, 2);
+  if (!((compression == 1 && bpp == 8) || (compression == 2 && bpp == 4))) return TImageCodecStatus::Unsupported;
+  // The file the record's bitmap would be: its header in front, the pixels right after the palette.
+  std::string file = "BM";
+  file.reserve(14 + info.size() + runs.size());
+  for (const std::size_t word : {14 + info.size() + runs.size(), std::size_t(0), 14 + info.size()})
+    AppendUnsigned(file, std::uint32_t(word), 4, TByteOrder::LittleEndian);
+  file.append(info);
+  file.append(runs);
+  return Decode(file, out, false);
+}
+
 TImageCodecStatus EncodeBmp(const TPixelImage& image, const TImageEncodeOptions& o,
                             std::string& out) {
   const bool withAlpha = o.withAlpha;

@@ -804,12 +804,14 @@ bool CentreInside(const TFigures& figures, bool winding, int x, int y) {
 // centre on an edge inside where the inside lies right of it (or below a level one), whatever
 // the shapes, the fill rule, and however far the figures reach beyond the limit. Shapes with
 // corners on half pixels put many centres on edges; shapes of many points cross a row more often
-// than it has pixels.
+// than it has pixels; shapes far from the origin (a million pixels down and across) work out
+// their crossings in larger numbers.
 TEST(DeviceContextEdges, FillsHoldThePixelsWhoseCentresLieInside) {
   std::srand(124);
   const auto random = [](double lo, double hi) { return lo + (hi - lo) * (std::rand() / double(RAND_MAX)); };
-  const TRect limit{-3, 2, 29, 30};
   for (int shape = 0; shape < 600; ++shape) {
+    const int shift = shape % 4 == 3 ? 1 << 20 : 0;
+    const TRect limit = TRect{-3, 2, 29, 30}.Offset(shift, shift);
     TFigures figures;
     const bool halves = shape % 3 == 0, far = shape % 7 == 0;
     for (int f = 0; f < 1 + shape % 3; ++f) {
@@ -818,7 +820,7 @@ TEST(DeviceContextEdges, FillsHoldThePixelsWhoseCentresLieInside) {
         double x = random(-10, 40), y = random(-5, 37);
         if (halves) x = std::round(x * 2) / 2, y = std::round(y * 2) / 2;
         if (far && k == 1) x = -1e7, y = 3e6;
-        points.push_back({x, y});
+        points.push_back({x + shift, y + shift});
       }
       figures.push_back({points, true});
     }

@@ -424,6 +424,65 @@ TEST(MetafilePlayer, MaskAndParallelogramTransfers) {
   for (const auto& e : expected) EXPECT_EQ(played.Pixel(e.x, e.y), e.colour) << e.x << ", " << e.y;
 }
 
+// Bitmaps of run-length encoded indexes (BI_RLE8, BI_RLE4), as office suites write masks and
+// small pictures: each draws as the same bitmap uncompressed, in runs and in absolute groups,
+// with a row ended early and the bitmap ended on its top row. Runs that claim more pixels than
+// their bytes can make, stop before the bitmap ends or step past it draw nothing.
+TEST(MetafilePlayer, RunLengthEncodedBitmapsDrawAsTheirUncompressedSame) {
+  // 6 x 4, top row first; the palette white, red, green, blue.
+  constexpr int kIndexes[4][6] = {{1, 1, 1, 2, 3, 0}, {0, 0, 0, 0, 0, 0}, {3, 2, 1, 3, 2, 1}, {2, 2, 2, 2, 2, 2}};
+  constexpr std::uint32_t kColours[] = {kWhite, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+  const std::string palette = Words({0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF});
+  const auto info = [&](int bits, int compression, std::size_t bytes, int width = 6, int height = 4) {
+    return Words({40, width, height, 1 | bits << 16, compression, std::int64_t(bytes), 0, 0, 4, 0}) + palette;
+  };
+  // The whole bitmap 2 x 2 times at (10, 10).
+  const auto stretched = [&](const std::string& header, const std::string& bits) {
+    const std::int64_t bmi = 80, at = bmi + std::int64_t(header.size());
+    return Record([&](TMetafileCanvas& c) {
+      c.AppendRecord(EMR_STRETCHDIBITS, Words({0, 0, 0, 0, 10, 10, 0, 0, 6, 4, bmi, std::int64_t(header.size()), at,
+                                               std::int64_t(bits.size()), 0, SRCCOPY, 12, 8}) +
+                                            header + bits);
+    });
+  };
+  std::string plain;
+  for (int y = 3; y >= 0; --y) {
+    for (int x = 0; x < 6; ++x) plain.push_back(char(kIndexes[y][x]));
+    plain += std::string(2, '\0');
+  }
+  const TPixelImage expected = Played(stretched(info(8, 0, plain.size()), plain));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(expected.Pixel(10 + 2 * x + 1, 10 + 2 * y + 1), kColours[kIndexes[y][x]]);
+
+  // Bottom row first: a run; an absolute group; a run then the end of the row; runs then the end
+  // of the bitmap.
+  using namespace std::string_literals;
+  const std::string rle8 = "\x06\x02\0\0" "\0\x06\x03\x02\x01\x03\x02\x01\0\0" "\x06\0\0\0"
+                           "\x03\x01\x01\x02\x01\x03\x01\0\0\x01"s;
+  const std::string rle4 = "\x06\x22\0\0" "\0\x06\x32\x13\x21\0\0\0" "\x06\0\0\0"
+                           "\x03\x11\x01\x20\x01\x30\x01\0\0\x01"s;
+  // asPlain: the picture is the uncompressed one's; else it stays white (nothing drawn, or a
+  // bitmap whose pixels the runs skipped, which keep the palette's first colour).
+  const struct {
+    const char* what;
+    std::string header, bits;
+    bool asPlain;
+  } cases[] = {
+      {"8 bits", info(8, 1, rle8.size()), rle8, true},
+      {"4 bits", info(4, 2, rle4.size()), rle4, true},
+      // 4,096 x 4,096 pixels claimed by 4 bytes.
+      {"more pixels than the runs can make", info(8, 1, 4, 4096, 4096), "\xFF\x01\0\x01"s, false},
+      {"cut before the last row", info(8, 1, 8), rle8.substr(0, 8), false},
+      // A step of 255 rows down and columns across, past the end, then pixels out there.
+      {"stepping past the bitmap", info(8, 1, 10), "\0\x02\xFF\xFF\x05\x01\0\0\0\x01"s, false},
+      {"compression of another depth", info(8, 2, rle8.size()), rle8, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Differences(Played(stretched(c.header, c.bits)), c.asPlain ? expected : White()), 0);
+  }
+}
+
 TEST(MetafilePlayer, GradientsAndAlphaBlending) {
   // A horizontal gradient from red to blue over (0, 0)-(64, 10).
   std::string gradient = Words({0, 0, 63, 9, 2, 1, 0}) + Words({0, 0}) + std::string("\0\xFF\0\0\0\0\0\0", 8) +
