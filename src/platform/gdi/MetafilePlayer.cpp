@@ -38,7 +38,7 @@ constexpr std::int64_t kScannedRowWork = 24;
 // Work of a vertex of a line stroked as an outline beyond kVertexWork: its join (an arc of a
 // round one) made and flattened, its pieces' edges listed and sorted. And of a row an edge of the
 // outline crosses: rows of a stroke are mostly near each other, unlike a large fill's.
-constexpr std::int64_t kOutlineVertexWork = 512, kOutlineRowWork = 6;
+constexpr std::int64_t kOutlineVertexWork = 1536, kOutlineRowWork = 6;
 // Work of a row a line of a one-pixel pen crosses: its pixels there found and made a run of it.
 // Lines that cross more rows than this gather more pixels than the caches hold: each waits for
 // memory, several times as long.
@@ -490,15 +490,22 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // clipping, a run a row for a steep line: each row costs as several pixels.
   const bool hairline = stroked && work.Any && !outlined && (style & PS_STYLE_MASK) != PS_NULL;
   const double seenRows = work.Any ? work.ScannedRows(IntersectRect(PenBox(work.Box), clip).Height()) : 0.0;
+  // The outline of a solid pen wider than a pixel is filled from its edges, and the pixels it
+  // fills are charged once found (Play), as any fill's: not its lines' length times the pen's
+  // width, which counts lines drawn over each other (a plotting program's circles, a zig-zag)
+  // again and again. Only the pieces filled in a mask are charged their pixels here.
+  const bool masked = outlined && (period > 0 || pen <= 1);
+  const double painted = outlined && !masked ? 0.0 : pen;
   double outline = 0;
   if (outlined)
     outline = double(work.Vertices) * kOutlineVertexWork + 2 * (seenRows + double(work.Vertices) * pen) * kOutlineRowWork +
-              (period > 0 || pen <= 1 ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0);
+              (masked ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0);
   else if (hairline)
     outline = seenRows * (seenRows > double(kCachedHairlineRows) ? kHairlineRowWork : kCachedHairlineRowWork);
+  if (outlined && !masked) caps = 0;
   // In floating point: a hostile record's product may pass the range of the integers.
-  double cost = double(kShapeWork) + outline + double(work.Vertices) * (kVertexWork + pen) + rows +
-                double(work.Length) * pen + (double(work.Figures) + dashes) * (kFigureWork + caps);
+  double cost = double(kShapeWork) + outline + double(work.Vertices) * (kVertexWork + painted) + rows +
+                double(work.Length) * painted + (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
 }
 
