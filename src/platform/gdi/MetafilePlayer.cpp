@@ -35,6 +35,10 @@ constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
 // row's spans painted. Rows lie a row's width apart in memory, so on a large picture each row a
 // thin shape (a ring of a gradient) paints waits for memory as a few dozen pixels do.
 constexpr std::int64_t kScannedRowWork = 24;
+// A fill of few rows finds them in the caches (a small shape, a step of a gradient over a small
+// part of a drawing): each row costs as a few pixels.
+constexpr int kCachedFillRows = 256;
+constexpr std::int64_t kCachedScannedRowWork = 8;
 // Work of a vertex of a line stroked as an outline beyond kVertexWork: its join (an arc of a
 // round one) made and flattened, its pieces' edges listed and sorted. And of a row an edge of the
 // outline crosses: rows of a stroke are mostly near each other, unlike a large fill's.
@@ -469,7 +473,9 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   filled = filled && work.Any;
   TRect clip = DC.ClipBox();
   double pen = stroked ? PenPixels() : 0;
-  const double rows = filled ? work.ScannedRows(IntersectRect(work.Box, clip).Height()) * kScannedRowWork : 0;
+  const int fillRows = IntersectRect(work.Box, clip).Height();
+  const double rows =
+      filled ? work.ScannedRows(fillRows) * (fillRows <= kCachedFillRows ? kCachedScannedRowWork : kScannedRowWork) : 0;
   double caps = std::min(pen * pen, double(AreaCost(clip)));
   // A dashed line is stroked as a figure for each dash along its whole length, seen or not.
   const double period = stroked ? DashPeriod() : 0.0;

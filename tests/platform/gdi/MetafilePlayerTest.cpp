@@ -1489,6 +1489,56 @@ TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
   }
 }
 
+// Real drawings are drawn whole far from the ceiling of a playback's work, painted large: a
+// plotting program's circles, each filled and stroked with a geometric pen 2 to 10 units wide
+// (the outline of a wide pen is charged its edges, joins and the pixels it fills, not its lines'
+// length times its width), and a slice of an office suite's large drawing of gradient steps over
+// small parts, whose whole of 63 MB must fit under the ceiling too.
+TEST(MetafilePlayer, RealDrawingsAreDrawnWholeFarFromTheCeiling) {
+  const auto spent = [](const std::string& emf, TSize size) {
+    TPixelImage image = White(size.cx, size.cy);
+    TDeviceContext dc(&image);
+    std::int64_t work = 0;
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, size.cx, size.cy}, 0, &work), TMetaPlay::Whole);
+    return work;
+  };
+  EXPECT_LT(spent(costly::PlottedCircles(1000, 2000), {2900, 2900}), kMaxMetafileWork / 3);
+  constexpr double kSliceMB = 4, kWholeMB = 62.8;
+  const std::optional<std::string> slice =
+      EnhancedMetafileOf(costly::OfficeLineDrawing(std::size_t(kSliceMB * (1 << 20))));
+  ASSERT_TRUE(slice);
+  EXPECT_LT(double(spent(*slice, {4096, 2560})) * kWholeMB / kSliceMB, 0.8 * double(kMaxMetafileWork));
+}
+
+// A wide pen's lines drawn over each other are charged the pixels they fill once, and their
+// outline's edges: not their length times the pen's width for each line.
+TEST(MetafilePlayer, AWidePensLinesOverEachOtherAreChargedTheirPixelsOnce) {
+  const auto zigzag = [](int lines) {
+    return Record([lines](TMetafileCanvas& c) {
+      const int handle = c.CreatePen(PS_SOLID, 0, 0);
+      c.AppendRecord(EMR_EXTCREATEPEN, Words({handle, 52, 0, 0, 0, std::int64_t(std::uint32_t(PS_GEOMETRIC) | PS_SOLID),
+                                              16, BS_SOLID, 0, 0, 0}));
+      c.SelectObject(handle);
+      std::vector<TPoint> points;
+      for (int i = 0; i <= lines; ++i) points.push_back({i % 2 ? kW - 1 : 0, i % 2 ? kH - 1 : 0});
+      c.Polyline(points);
+    });
+  };
+  const auto spent = [](const std::string& emf) {
+    TPixelImage image = White();
+    TDeviceContext dc(&image);
+    std::int64_t work = 0;
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kW, kH}, kMaxMetafileWork, &work), TMetaPlay::Whole);
+    return work;
+  };
+  // Each line more over the same diagonal: its edges and join, far less than its length times
+  // the pen's width, which the first line's pixels were charged.
+  const std::int64_t one = spent(zigzag(1)), more = (spent(zigzag(65)) - one) / 64;
+  const double length = std::hypot(kW - 1, kH - 1);
+  EXPECT_GT(double(one), length * 16 * 0.9);
+  EXPECT_LT(double(more), length * 16 / 2);
+}
+
 namespace {
 
 // A clock of the playbacks' time limit that moves on a second at each reading.
