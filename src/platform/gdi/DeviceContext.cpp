@@ -739,8 +739,10 @@ void TDeviceContext::ShapeOutline(const std::vector<TFigure>& outline, const std
 
 int BezierFlatPoints(TPointF p0, TPointF p1, TPointF p2, TPointF p3) {
   // A point every two pixels along the control polygon, which is at least as long as the curve.
-  double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
-               std::hypot(p3.X - p2.X, p3.Y - p2.Y);
+  // Square roots, not hypot: lengths far below the range of their squares, and a record of many
+  // curves weighs each before it is flattened.
+  const auto length = [](TPointF a, TPointF b) { return std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y)); };
+  double len = length(p0, p1) + length(p1, p2) + length(p2, p3);
   return std::clamp(static_cast<int>(std::min(len / 2, 1e9)), 1, 512);
 }
 

@@ -128,8 +128,9 @@ struct TEnhMetaPlayer::TImpl {
   double DashPeriod() const;
   // Spends the work of a shape or arc in deviceBox: like a line's, its length (at most the box's
   // perimeter) in the pen's width and dashes, and for a shape that is filled the rows of its two
-  // sides; the pixels it fills are charged once they are painted (Play).
-  bool SpendOutline(const TRect& deviceBox, bool filled);
+  // sides, and a curved one's the points its curve becomes; the pixels it fills are charged once
+  // they are painted (Play).
+  bool SpendOutline(const TRect& deviceBox, bool filled, bool curved);
   std::int64_t PathPoints = 0;  // points of the path being built
 
   // Objects and selection.

@@ -1105,8 +1105,8 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
        [&](TMetafileCanvas& c) { dottedPen(c), c.Ellipse({-20000000, 0, 20000000, 30}); }, std::int64_t(1) << 32, true},
       {"a dotted arc far beyond the picture", [&](TMetafileCanvas& c) { dottedPen(c), c.AppendRecord(EMR_ARC, farArc); },
        std::int64_t(1) << 32, true},
-      {"a solid arc as wide, with a wide pen", [&](TMetafileCanvas& c) { widePen(c), c.AppendRecord(EMR_ARCTO, farArc); },
-       std::int64_t(1) << 30, true},
+      {"a solid arc as wide, with a wide pen, a join at each of its points",
+       [&](TMetafileCanvas& c) { widePen(c), c.AppendRecord(EMR_ARCTO, farArc); }, std::int64_t(1) << 20, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1513,30 +1513,33 @@ TEST(MetafilePlayer, RealDrawingsAreDrawnWholeFarFromTheCeiling) {
 // A wide pen's lines drawn over each other are charged the pixels they fill once, and their
 // outline's edges: not their length times the pen's width for each line.
 TEST(MetafilePlayer, AWidePensLinesOverEachOtherAreChargedTheirPixelsOnce) {
+  constexpr int kSide = 1024;
   const auto zigzag = [](int lines) {
-    return Record([lines](TMetafileCanvas& c) {
+    return Record(
+        [lines](TMetafileCanvas& c) {
       const int handle = c.CreatePen(PS_SOLID, 0, 0);
-      c.AppendRecord(EMR_EXTCREATEPEN, Words({handle, 52, 0, 0, 0, std::int64_t(std::uint32_t(PS_GEOMETRIC) | PS_SOLID),
-                                              16, BS_SOLID, 0, 0, 0}));
-      c.SelectObject(handle);
-      std::vector<TPoint> points;
-      for (int i = 0; i <= lines; ++i) points.push_back({i % 2 ? kW - 1 : 0, i % 2 ? kH - 1 : 0});
-      c.Polyline(points);
-    });
+          c.AppendRecord(EMR_EXTCREATEPEN, Words({handle, 52, 0, 0, 0, std::int64_t(std::uint32_t(PS_GEOMETRIC) | PS_SOLID),
+                                                  32, BS_SOLID, 0, 0, 0}));
+          c.SelectObject(handle);
+          std::vector<TPoint> points;
+          for (int i = 0; i <= lines; ++i) points.push_back({i % 2 ? kSide - 1 : 0, i % 2 ? kSide * 3 / 4 - 1 : 0});
+          c.Polyline(points);
+        },
+        kSide, kSide * 3 / 4);
   };
   const auto spent = [](const std::string& emf) {
-    TPixelImage image = White();
+    TPixelImage image = White(kSide, kSide * 3 / 4);
     TDeviceContext dc(&image);
     std::int64_t work = 0;
-    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kW, kH}, kMaxMetafileWork, &work), TMetaPlay::Whole);
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kSide, kSide * 3 / 4}, kMaxMetafileWork, &work), TMetaPlay::Whole);
     return work;
   };
   // Each line more over the same diagonal: its edges and join, far less than its length times
   // the pen's width, which the first line's pixels were charged.
-  const std::int64_t one = spent(zigzag(1)), more = (spent(zigzag(65)) - one) / 64;
-  const double length = std::hypot(kW - 1, kH - 1);
-  EXPECT_GT(double(one), length * 16 * 0.9);
-  EXPECT_LT(double(more), length * 16 / 2);
+  const std::int64_t one = spent(zigzag(1)), more = (spent(zigzag(17)) - one) / 16;
+  const double length = std::hypot(kSide - 1, kSide * 3 / 4 - 1);
+  EXPECT_GT(double(one), length * 32 * 0.9);
+  EXPECT_LT(double(more), length * 32 / 2);
 }
 
 namespace {
