@@ -520,15 +520,16 @@ TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, c
     outline.addPath(stroker.createStroke(PathOf(whole, false)));
     tDashedOutlineElements += std::uint64_t(outline.elementCount());
   }
-  // The dashes' pieces, and the lines of a pen a pixel wide, are filled in a mask over their box,
-  // as the toolkit makes them: their ends and steps fall where its rounding decides.
-  if (dashed || width <= 1) {
+  // The dashes' pieces are filled in a mask over their box, as the toolkit makes them: their ends
+  // and steps fall where its rounding decides.
+  if (dashed) {
     outline.setFillRule(Qt::WindingFill);
     return FillPathRegion(outline, limit);
   }
-  // The outline of a wider pen is filled from its edges (the stroker's curves, round caps and
+  // The outline of a solid pen is filled from its edges (the stroker's curves, round caps and
   // joins, flattened), not in a mask over its box: a circle's border costs its rows and its
-  // pixels, not the disc, and no work leaves this thread.
+  // pixels, not the disc, and no work leaves this thread (the toolkit hands the spans of a large
+  // mask to threads of its own).
   return RasterizeFill(FiguresOf(outline), true, limit);
 }
 

@@ -504,9 +504,8 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // A geometric pen, or one wider than a pixel, is stroked as an outline (each line's two sides,
   // its joins and caps made of curves) filled from its edges: each vertex costs its join's pieces,
   // and the outline's edges cross the rows of the lines within the clipping, and the pen's width
-  // more at each vertex. A dashed one's pieces, and a pen a pixel wide, are filled into a mask over
-  // the lines' box within the clipping, a byte a pixel cleared and scanned eight at a time: 5/8 of
-  // a unit a pixel.
+  // more at each vertex. A dashed one's pieces are filled into a mask over the lines' box within
+  // the clipping, a byte a pixel cleared and scanned eight at a time: 5/8 of a unit a pixel.
   // A fill costs the rows its edges cross, charged here, and the pixels it paints, charged when
   // it has found them (Play): a thin ring across the picture costs its own pixels, not its box;
   // so do the pixels of an outlined stroke.
@@ -521,7 +520,7 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // fills are charged once found (Play), as any fill's: not its lines' length times the pen's
   // width, which counts lines drawn over each other (a plotting program's circles, a zig-zag)
   // again and again. Only the pieces filled in a mask are charged their pixels here.
-  const bool masked = outlined && (period > 0 || pen <= 1);
+  const bool masked = outlined && period > 0;
   const double painted = outlined && !masked ? 0.0 : pen;
   double outline = 0;
   if (outlined)

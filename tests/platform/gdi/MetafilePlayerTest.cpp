@@ -1093,7 +1093,7 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
                                             std::string("\x06\x02\0\0", 4));
        },
        3000, true},
-      {"thin diagonals with a geometric pen, each stroked through a mask of the picture",
+      {"thin diagonals with a geometric pen, each stroked as an outline with its caps and joins",
        [&](TMetafileCanvas& c) { thinGeometricPen(c), diagonals(c); }, 40000, true},
       {"thin diagonals with a cosmetic pen", [&](TMetafileCanvas& c) { diagonals(c); }, 40000, false},
       {"a dotted line", [&](TMetafileCanvas& c) { dottedPen(c), c.MoveTo(2, 24), c.LineTo(62, 24); }, 100000, false},
