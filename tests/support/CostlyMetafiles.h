@@ -486,7 +486,8 @@ inline std::string OfficeLineDrawing(std::size_t bytes) {
         const int count = 20 + next(100);
         for (int i = 0; i < count; ++i) {
           const double a = 3.14159265358979 * i / count;
-          points.push_back({left + int(w * (0.5 - 0.5 * std::cos(a))), top + int(h * (1 - std::sin(a)) * (0.8 + 0.2 * ((i * 7) % 5) / 4.0))});
+          const double bump = 0.8 + 0.2 * ((i * 7) % 5) / 4.0;
+          points.push_back({left + int(w * (0.5 - 0.5 * std::cos(a))), top + int(h * (1 - std::sin(a)) * bump)});
         }
         record(0x0325, {count}, points);                      // POLYLINE
         select(nullPen);

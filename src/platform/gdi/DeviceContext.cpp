@@ -741,7 +741,9 @@ int BezierFlatPoints(TPointF p0, TPointF p1, TPointF p2, TPointF p3) {
   // A point every two pixels along the control polygon, which is at least as long as the curve.
   // Square roots, not hypot: lengths far below the range of their squares, and a record of many
   // curves weighs each before it is flattened.
-  const auto length = [](TPointF a, TPointF b) { return std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y)); };
+  const auto length = [](TPointF a, TPointF b) {
+    return std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y));
+  };
   double len = length(p0, p1) + length(p1, p2) + length(p2, p3);
   return std::clamp(static_cast<int>(std::min(len / 2, 1e9)), 1, 512);
 }

@@ -1518,8 +1518,8 @@ TEST(MetafilePlayer, AWidePensLinesOverEachOtherAreChargedTheirPixelsOnce) {
     return Record(
         [lines](TMetafileCanvas& c) {
       const int handle = c.CreatePen(PS_SOLID, 0, 0);
-          c.AppendRecord(EMR_EXTCREATEPEN, Words({handle, 52, 0, 0, 0, std::int64_t(std::uint32_t(PS_GEOMETRIC) | PS_SOLID),
-                                                  32, BS_SOLID, 0, 0, 0}));
+          const std::int64_t style = std::uint32_t(PS_GEOMETRIC) | PS_SOLID;
+          c.AppendRecord(EMR_EXTCREATEPEN, Words({handle, 52, 0, 0, 0, style, 32, BS_SOLID, 0, 0, 0}));
           c.SelectObject(handle);
           std::vector<TPoint> points;
           for (int i = 0; i <= lines; ++i) points.push_back({i % 2 ? kSide - 1 : 0, i % 2 ? kSide * 3 / 4 - 1 : 0});
