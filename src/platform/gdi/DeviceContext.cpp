@@ -572,6 +572,10 @@ void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& r
 }
 
 void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2) {
+  PaintFill(figures, brush, rop2, FState.PolyFillMode == WINDING);
+}
+
+void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2, bool winding) {
   if (!FSurface || FSurface->Empty() || brush.Style == BS_NULL || rop2 == R2_NOP) return;
   const TRect surface{0, 0, FSurface->Width(), FSurface->Height()};
   const TRect box = FState.HasClip ? FState.Clip.BoxWithin(surface) : surface;
@@ -580,7 +584,7 @@ void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBr
   const TRegion* clip = FState.HasClip && !FState.Clip.IsRect() ? &FState.Clip : nullptr;
   const TPoint org = FState.ViewportOrg;
   PaintBrushRects(brush, rop2, [&](auto&& paint) {
-    ScanFill(figures, FState.PolyFillMode == WINDING, box.Offset(-org.X, -org.Y), [&](int y, int x1, int x2) {
+    ScanFill(figures, winding, box.Offset(-org.X, -org.Y), [&](int y, int x1, int x2) {
       y += org.Y, x1 += org.X, x2 += org.X;
       if (!clip) {
         paint(TRect{x1, y, x2, y + 1});
@@ -678,7 +682,14 @@ void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
   unsigned style = FState.Pen.Style;
   // A wide cosmetic pen is solid with round ends, whatever its dash style.
   if (!geometric) style = PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
-  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), GeometricDashes()));
+  const std::vector<double> dashes = GeometricDashes();
+  // A solid pen's outline is painted run by run through the clipping, as a fill is: a long thin
+  // line makes no region of its rows.
+  if (TFigures outline; SolidStrokeOutline(centred, PenPixels(), style, dashes, outline)) {
+    PaintFill(outline, {BS_SOLID, FState.Pen.Color, 0}, FState.Rop2, true);
+    return;
+  }
+  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), dashes));
 }
 
 void TDeviceContext::FillFigures(const std::vector<TFigure>& figures) {

@@ -321,8 +321,10 @@ private:
   // The brush painted with rop2 over the device rectangles that rects(paint) hands to paint.
   template <class Rects>
   void PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects);
-  // The figures filled with the brush straight from their runs, through the clipping.
+  // The figures filled with the brush straight from their runs, through the clipping, by the
+  // context's fill mode or by the rule given.
   void PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2);
+  void PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2, bool winding);
   // d, the surface's pixel (x, y), set to rop(its colour) (rop gives an opaque pixel), with a
   // transparent d taken as the background while SetTransparentIsBackground is on.
   template <class Rop>
