@@ -286,3 +286,25 @@ void BM_MetafilePlottedCircles(benchmark::State& state) {
 BENCHMARK(BM_MetafilePlottedCircles)->Arg(2900)->Arg(4096)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+namespace {
+
+// An office suite's large drawing as a Windows metafile (63 MB, a million gradient steps of small
+// parts, each part clipped to its box or a region, outlines as polylines), converted as a file
+// is when loaded, painted at 2,900 and 4,096 pixels across and drawn at its own size (1,600 x
+// 1,000): the CPU seconds beside the limit, the work charged beside the ceiling and whether it was
+// drawn whole. state.range(0): the width painted, 0 for the picture's own size.
+void BM_MetafileOfficeLineDrawing(benchmark::State& state) {
+  EnsureBenchApplication();
+  static const std::string wmf = costly::OfficeLineDrawing(std::size_t(62.8 * (1 << 20)));
+  static const std::string data = EnhancedMetafileOf(wmf).value_or(std::string());
+  const int width = int(state.range(0));
+  const TSize size = width > 0 ? TSize{width, width * 5 / 8} : OwnDrawingSize({1600, 1000});
+  const TTimedPlay played = PlayTimed(state, data, size, width > 0);
+  state.SetLabel(std::to_string(wmf.size() >> 20) + " MB" + (played.End == TMetaPlay::Cut ? ", cut" : ", whole"));
+  state.counters["ceiling"] = double(kMaxMetafileWork);
+  state.counters["ns_per_unit"] = played.Spent > 0 ? played.Seconds * 1e9 / double(played.Spent) : 0;
+}
+BENCHMARK(BM_MetafileOfficeLineDrawing)->Arg(2900)->Arg(4096)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Metafile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -526,6 +527,146 @@ inline std::string LetterByLetterPage() {
       y += -font.Height * 3 / 2;
     }
   });
+}
+
+// A Windows metafile of about bytes as an office suite writes a large technical drawing (a car's
+// body, its parts shaded by gradients): 1,600 x 1,000 pixels in units of a twentieth of a pixel.
+// Each part, clipped to its box (a rectangle, or a region selected as the clipping), has its
+// gradient's steps as small polygons, each with a brush created, selected and deleted, or its
+// outline as a polyline of a curve flattened, with a pen of its own. The steps of a linear
+// gradient are slanted stripes across the box, those of an elliptic one rings between polygons of
+// an ellipse, smaller at each step.
+inline std::string OfficeLineDrawing(std::size_t bytes) {
+  constexpr int kUnits = 20, kWidth = 1600 * kUnits, kHeight = 1000 * kUnits;
+  std::string s;
+  const auto put16 = [&](int v) {
+    s.push_back(char(v & 0xFF));
+    s.push_back(char((v >> 8) & 0xFF));
+  };
+  std::int64_t largest = 0;
+  const auto record = [&](int function, std::initializer_list<int> params, const std::vector<TPoint>& points = {}) {
+    const std::int64_t words = 3 + std::int64_t(params.size()) + 2 * std::int64_t(points.size());
+    put16(int(words & 0xFFFF)), put16(int(words >> 16)), put16(function);
+    for (int p : params) put16(p);
+    for (const TPoint& p : points) put16(p.X), put16(p.Y);
+    largest = std::max(largest, words);
+  };
+  // The placeable header (an inch is 96 pixels), then the metafile's, completed at the end.
+  for (int v : {0xCDD7, 0x9AC6, 0, 0, 0, kWidth, kHeight, 96 * kUnits, 0, 0, 0}) put16(v);
+  const std::size_t header = s.size();
+  for (int i = 0; i < 9; ++i) put16(0);
+  // Handles are the lowest free slots of the object table.
+  std::vector<bool> used;
+  const auto create = [&](int function, std::initializer_list<int> params, const std::vector<TPoint>& points = {}) {
+    const auto free = std::find(used.begin(), used.end(), false);
+    const int handle = int(free - used.begin());
+    if (free == used.end()) used.push_back(true);
+    else *free = true;
+    record(function, params, points);
+    return handle;
+  };
+  const auto erase = [&](int handle) {
+    record(0x01F0, {handle});
+    used[std::size_t(handle)] = false;
+  };
+  const auto select = [&](int handle) { record(0x012D, {handle}); };
+  record(0x0103, {8});                       // SETMAPMODE anisotropic
+  record(0x020B, {0, 0});                    // SETWINDOWORG
+  record(0x020C, {kHeight, kWidth});         // SETWINDOWEXT
+  record(0x0102, {1});                       // SETBKMODE transparent
+  record(0x0106, {1});                       // SETPOLYFILLMODE alternate
+  const int nullPen = create(0x02FA, {PS_NULL, 0, 0, 0, 0});
+  select(nullPen);
+  std::uint32_t seed = 628;
+  const auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % std::uint32_t(below));
+  };
+  for (int part = 0; s.size() < bytes; ++part) {
+    const int w = (4 + next(56)) * kUnits, h = (4 + next(36)) * kUnits;
+    const int left = next(kWidth - w), top = next(kHeight - h);
+    const std::uint32_t base = std::uint32_t(next(0xFFFFFF));
+    const int steps = 8 + next(57);
+    switch (part % 4) {
+      case 0:
+      case 1: {
+        // A linear gradient's slanted stripes, clipped to the part's box.
+        record(0x001E, {});                                    // SAVEDC
+        record(0x0416, {top + h, left + w, top, left});        // INTERSECTCLIPRECT
+        int previous = -1;
+        for (int k = 0; k < steps; ++k) {
+          const std::uint32_t rgb = (base + std::uint32_t(k) * 0x030201u) & 0xFFFFFF;
+          const int brush = create(0x02FC, {BS_SOLID, int(rgb & 0xFFFF), int(rgb >> 16), 0});
+          select(brush);
+          if (previous >= 0) erase(previous);
+          previous = brush;
+          const int x0 = left - w / 4 + (w + w / 2) * k / steps, x1 = left - w / 4 + (w + w / 2) * (k + 1) / steps;
+          record(0x0324, {4}, {{x0, top}, {x1, top}, {x1 - w / 4, top + h}, {x0 - w / 4, top + h}});
+        }
+        record(0x0127, {-1});                                  // RESTOREDC
+        erase(previous);
+        break;
+      }
+      case 2: {
+        // An elliptic gradient's rings, clipped to a region of the part's box less a corner.
+        record(0x001E, {});
+        const int region = create(0x06FF, {0, 6, 0, 0, 0, 2, 4, left, top, left + w, top + h,
+                                           2, top, top + h / 2, left, left + w / 2, 2,
+                                           2, top + h / 2, top + h, left, left + w, 2});
+        record(0x012C, {region});                              // SELECTCLIPREGION
+        const double cx = left + w / 2.0, cy = top + h / 2.0;
+        int previous = -1;
+        for (int k = 0; k < steps; ++k) {
+          const std::uint32_t rgb = (base + std::uint32_t(k) * 0x010203u) & 0xFFFFFF;
+          const int brush = create(0x02FC, {BS_SOLID, int(rgb & 0xFFFF), int(rgb >> 16), 0});
+          select(brush);
+          if (previous >= 0) erase(previous);
+          previous = brush;
+          const auto ellipse = [&](int step) {
+            const double scale = 1.0 - double(step) / steps;
+            return EllipsePoints(cx, cy, scale * w / 2 + kUnits, scale * h / 2 + kUnits, 24);
+          };
+          std::vector<TPoint> ring = ellipse(k), inner = ellipse(k + 1);
+          ring.insert(ring.end(), inner.begin(), inner.end());
+          record(0x0538, {2, 24, 24}, ring);                   // POLYPOLYGON
+        }
+        record(0x0127, {-1});
+        erase(previous);
+        erase(region);
+        break;
+      }
+      default: {
+        // The part's outline: a curve flattened into a polyline, with a pen up to three pixels wide.
+        const int pen = create(0x02FA, {PS_SOLID, next(4) * kUnits, 0, int(base & 0xFFFF) / 4, 0});
+        select(pen);
+        std::vector<TPoint> points;
+        const int count = 20 + next(100);
+        for (int i = 0; i < count; ++i) {
+          const double a = 3.14159265358979 * i / count;
+          const double bump = 0.8 + 0.2 * ((i * 7) % 5) / 4.0;
+          points.push_back({left + int(w * (0.5 - 0.5 * std::cos(a))), top + int(h * (1 - std::sin(a)) * bump)});
+        }
+        record(0x0325, {count}, points);                      // POLYLINE
+        select(nullPen);
+        erase(pen);
+        break;
+      }
+    }
+  }
+  record(0x0000, {});
+  // The metafile's header: its size in words, its objects and its largest record.
+  const std::int64_t words = std::int64_t(s.size() - header) / 2;
+  std::string head;
+  std::swap(head, s);
+  for (int v : {1, 9, 0x300, int(words & 0xFFFF), int(words >> 16), int(used.size()), int(largest & 0xFFFF),
+                int(largest >> 16), 0})
+    put16(v);
+  head.replace(header, 18, s);
+  // The placeable header's checksum: the XOR of its first ten words.
+  int sum = 0;
+  for (int i = 0; i < 10; ++i) sum ^= std::uint8_t(head[2 * i]) | std::uint8_t(head[2 * i + 1]) << 8;
+  head[20] = char(sum & 0xFF), head[21] = char(sum >> 8);
+  return head;
 }
 
 }  // namespace costly

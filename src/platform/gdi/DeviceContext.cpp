@@ -574,6 +574,10 @@ void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& r
 }
 
 void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2) {
+  PaintFill(figures, brush, rop2, FState.PolyFillMode == WINDING);
+}
+
+void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2, bool winding) {
   if (!FSurface || FSurface->Empty() || brush.Style == BS_NULL || rop2 == R2_NOP) return;
   const TRect surface{0, 0, FSurface->Width(), FSurface->Height()};
   const TRect box = FState.HasClip ? FState.Clip.BoxWithin(surface) : surface;
@@ -601,7 +605,7 @@ void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBr
             if (std::max(x1, s.X1) < std::min(x2, s.X2)) paint(TRect{std::max(x1, s.X1), y, std::min(x2, s.X2), y + 1});
       }
     };
-    ScanFill(figures, FState.PolyFillMode == WINDING, box.Offset(-org.X, -org.Y), batch);
+    ScanFill(figures, winding, box.Offset(-org.X, -org.Y), batch);
   }, true);
 }
 
@@ -690,7 +694,14 @@ void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
   unsigned style = FState.Pen.Style;
   // A wide cosmetic pen is solid with round ends, whatever its dash style.
   if (!geometric) style = PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
-  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), GeometricDashes()));
+  const std::vector<double> dashes = GeometricDashes();
+  // A solid pen's outline is painted run by run through the clipping, as a fill is: a long thin
+  // line makes no region of its rows.
+  if (TFigures outline; SolidStrokeOutline(centred, PenPixels(), style, dashes, outline)) {
+    PaintFill(outline, {BS_SOLID, FState.Pen.Color, 0}, FState.Rop2, true);
+    return;
+  }
+  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), dashes));
 }
 
 void TDeviceContext::FillFigures(const std::vector<TFigure>& figures) {
@@ -751,8 +762,12 @@ void TDeviceContext::ShapeOutline(const std::vector<TFigure>& outline, const std
 
 int BezierFlatPoints(TPointF p0, TPointF p1, TPointF p2, TPointF p3) {
   // A point every two pixels along the control polygon, which is at least as long as the curve.
-  double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
-               std::hypot(p3.X - p2.X, p3.Y - p2.Y);
+  // Square roots, not hypot: lengths far below the range of their squares, and a record of many
+  // curves weighs each before it is flattened.
+  const auto length = [](TPointF a, TPointF b) {
+    return std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y));
+  };
+  double len = length(p0, p1) + length(p1, p2) + length(p2, p3);
   return std::clamp(static_cast<int>(std::min(len / 2, 1e9)), 1, 512);
 }
 

@@ -322,8 +322,10 @@ private:
   // rowsAsked: the caller has already asked the memory for the rows it hands over.
   template <class Rects>
   void PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects, bool rowsAsked = false);
-  // The figures filled with the brush straight from their runs, through the clipping.
+  // The figures filled with the brush straight from their runs, through the clipping, by the
+  // context's fill mode or by the rule given.
   void PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2);
+  void PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2, bool winding);
   // d, the surface's pixel (x, y), set to rop(its colour) (rop gives an opaque pixel), with a
   // transparent d taken as the background while SetTransparentIsBackground is on.
   template <class Rop>

@@ -476,60 +476,77 @@ std::vector<TDashedPiece> DashedPieces(const TFigures& figures, const QRectF& re
 
 std::uint64_t DashedOutlineElements() { return tDashedOutlineElements; }
 
-TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit,
-                        const std::vector<double>& dashes) {
-  QPainterPathStroker stroker;
+namespace {
+
+// Sets the stroker to the pen's width, ends and joins.
+void SetPen(QPainterPathStroker& stroker, double width, unsigned style) {
   stroker.setWidth(width);
   stroker.setCapStyle(CapOf(style));
   stroker.setJoinStyle(JoinOf(style));
-  bool dashed = true;
+}
+
+bool DashedStyle(unsigned style, const std::vector<double>& dashes) {
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH: case PS_DOT: case PS_DASHDOT: case PS_DASHDOTDOT: return true;
+    case PS_USERSTYLE: return !dashes.empty();
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool SolidStrokeOutline(const TFigures& figures, double width, unsigned style, const std::vector<double>& dashes,
+                        TFigures& outline) {
+  if (DashedStyle(style, dashes)) return false;
+  // The stroker's curves, round caps and joins, flattened: a circle's border costs its rows and
+  // its pixels, not the disc, and no work leaves this thread (the toolkit hands the spans of a
+  // large mask to threads of its own).
+  QPainterPathStroker stroker;
+  SetPen(stroker, width, style);
+  outline = FiguresOf(stroker.createStroke(PathOf(figures, false)));
+  return true;
+}
+
+TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit,
+                        const std::vector<double>& dashes) {
+  if (TFigures outline; SolidStrokeOutline(figures, width, style, dashes, outline))
+    return RasterizeFill(outline, true, limit);
+  QPainterPathStroker stroker;
+  SetPen(stroker, width, style);
   switch (style & PS_STYLE_MASK) {
     case PS_DASH: stroker.setDashPattern(Qt::DashLine); break;
     case PS_DOT: stroker.setDashPattern(Qt::DotLine); break;
     case PS_DASHDOT: stroker.setDashPattern(Qt::DashDotLine); break;
     case PS_DASHDOTDOT: stroker.setDashPattern(Qt::DashDotDotLine); break;
-    case PS_USERSTYLE:
-      // The stroker takes the lengths in pen widths.
-      dashed = !dashes.empty();
-      if (dashed) {
-        QList<qreal> pattern;
-        for (double d : dashes) pattern.push_back(d / width);
-        stroker.setDashPattern(pattern);
-      }
+    default: {
+      // A pen of its own lengths, which the stroker takes in pen widths.
+      QList<qreal> pattern;
+      for (double d : dashes) pattern.push_back(d / width);
+      stroker.setDashPattern(pattern);
       break;
-    default: dashed = false; break;
-  }
-  QPainterPath outline;
-  if (!dashed) {
-    outline = stroker.createStroke(PathOf(figures, false));
-  } else {
-    // A dash paints at most a miter's length (the stroker's limit, two pen widths) from its line.
-    const double pad = 2 * width + 2;
-    const QRectF reach(QPointF(limit.Left - pad, limit.Top - pad), QPointF(limit.Right + pad, limit.Bottom + pad));
-    TFigures whole;
-    for (TDashedPiece& piece : DashedPieces(figures, reach)) {
-      if (piece.Along == 0) {
-        whole.push_back({std::move(piece.Points), piece.Closed});
-        continue;
-      }
-      // The offset is in pen widths too.
-      stroker.setDashOffset(piece.Along / width);
-      outline.addPath(stroker.createStroke(PathOf({{std::move(piece.Points), false}}, false)));
     }
-    stroker.setDashOffset(0);
-    outline.addPath(stroker.createStroke(PathOf(whole, false)));
-    tDashedOutlineElements += std::uint64_t(outline.elementCount());
   }
-  // The dashes' pieces, and the lines of a pen a pixel wide, are filled in a mask over their box,
-  // as the toolkit makes them: their ends and steps fall where its rounding decides.
-  if (dashed || width <= 1) {
-    outline.setFillRule(Qt::WindingFill);
-    return FillPathRegion(outline, limit);
+  // A dash paints at most a miter's length (the stroker's limit, two pen widths) from its line.
+  const double pad = 2 * width + 2;
+  const QRectF reach(QPointF(limit.Left - pad, limit.Top - pad), QPointF(limit.Right + pad, limit.Bottom + pad));
+  QPainterPath outline;
+  TFigures whole;
+  for (TDashedPiece& piece : DashedPieces(figures, reach)) {
+    if (piece.Along == 0) {
+      whole.push_back({std::move(piece.Points), piece.Closed});
+      continue;
+    }
+    // The offset is in pen widths too.
+    stroker.setDashOffset(piece.Along / width);
+    outline.addPath(stroker.createStroke(PathOf({{std::move(piece.Points), false}}, false)));
   }
-  // The outline of a wider pen is filled from its edges (the stroker's curves, round caps and
-  // joins, flattened), not in a mask over its box: a circle's border costs its rows and its
-  // pixels, not the disc, and no work leaves this thread.
-  return RasterizeFill(FiguresOf(outline), true, limit);
+  stroker.setDashOffset(0);
+  outline.addPath(stroker.createStroke(PathOf(whole, false)));
+  tDashedOutlineElements += std::uint64_t(outline.elementCount());
+  // The dashes' pieces are filled in a mask over their box, as the toolkit makes them: their ends
+  // and steps fall where its rounding decides.
+  outline.setFillRule(Qt::WindingFill);
+  return FillPathRegion(outline, limit);
 }
 
 TTextMetric FontTextMetrics(const TLogFont& lf) { return Realize(lf).Text; }

@@ -64,6 +64,11 @@ void FillWithPainter(TPixelImage& image, const TFigures& figures, std::uint32_t 
 // figure's dashes have there.
 TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit,
                         const std::vector<double>& dashes = {});
+// The outline of the figures stroked with a solid pen of the given width and style bits, to be
+// filled (winding) from its edges: what RasterizeStroke fills for such a pen. False for a dashed
+// pen (dashes as above), whose pieces are filled in a mask.
+bool SolidStrokeOutline(const TFigures& figures, double width, unsigned style, const std::vector<double>& dashes,
+                        TFigures& outline);
 // The elements of the outlines that strokes with dashed pens have made on this thread (a few for
 // each dash).
 std::uint64_t DashedOutlineElements();

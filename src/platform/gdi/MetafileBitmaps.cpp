@@ -15,7 +15,9 @@ enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 enum : std::uint32_t { AC_SRC_ALPHA = 1 };
 constexpr std::int32_t kMaxSourceExtent = 1 << 24;
 // Work of one band of a gradient rectangle beyond its pixels: a fill of its own.
-constexpr std::int64_t kGradientBandWork = 384;
+constexpr std::int64_t kGradientBandWork = 256;
+// Pixels of a region's rectangles copied on in a unit's time.
+constexpr std::int64_t kCopiedRegionPixels = 4;
 enum : std::uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
 
 // The value of the bits of mask in pixel, scaled to 0..255.
@@ -383,8 +385,6 @@ void TEnhMetaPlayer::TImpl::Region(const TEmfRecord& r) {
     mapped.push_back(IntersectRect(MapRect(q), reach));
     box = UnionRect(box, mapped.back());
   }
-  if (!Spend(AreaCost(box) + std::int64_t(mapped.size()) * 16 + TRegion::UnionWork(mapped))) return;
-  TRegion region = TRegion::FromRects(mapped);
   Apply();
   TLogBrush brush = S.Brush.Brush;
   if (r.Type == EMR_FILLRGN || r.Type == EMR_FRAMERGN) {
@@ -393,6 +393,17 @@ void TEnhMetaPlayer::TImpl::Region(const TEmfRecord& r) {
     brush = S.Brush.Brush;
     S = keep;
   }
+  // A region filled with a solid brush copied on is written a row of a rectangle at a time, a few
+  // pixels in a unit's time: its rectangles' pixels are charged that, up to its box's. Other
+  // operations read what they paint: its box.
+  std::int64_t painted = AreaCost(box);
+  if ((r.Type == EMR_FILLRGN || r.Type == EMR_PAINTRGN) && brush.Style == BS_SOLID && DC.ROP2() == R2_COPYPEN) {
+    std::int64_t inside = 0;
+    for (const TRect& q : mapped) inside += std::int64_t(std::max(q.Width(), 0)) * std::max(q.Height(), 0);
+    painted = std::min(painted, inside / kCopiedRegionPixels + 1);
+  }
+  if (!Spend(painted + std::int64_t(mapped.size()) * 16 + TRegion::UnionWork(mapped))) return;
+  TRegion region = TRegion::FromRects(mapped);
   switch (r.Type) {
     case EMR_FILLRGN: DC.FillRgn(region, brush); break;
     case EMR_PAINTRGN: DC.PaintRgn(region); break;

@@ -27,7 +27,7 @@ constexpr std::int64_t kVertexWork = 64;
 constexpr std::int64_t kFigureWork = 256;
 // Work of a shape handed to the context beyond its figures: the pen and brush selected, its edges
 // listed and sorted.
-constexpr std::int64_t kShapeWork = 1024;
+constexpr std::int64_t kShapeWork = 512;
 // Work of a pixel a fill paints: a raster operation over a large picture reads and writes memory
 // beyond the caches, about two units' time a pixel; a solid brush copied on only writes it.
 constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
@@ -35,17 +35,24 @@ constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
 // row's spans painted. Rows lie a row's width apart in memory, so on a large picture each row a
 // thin shape (a ring of a gradient) paints waits for memory as a few dozen pixels do.
 constexpr std::int64_t kScannedRowWork = 24;
+// A fill of few rows finds them in the caches (a small shape, a step of a gradient over a small
+// part of a drawing): each row costs as a few pixels.
+constexpr int kCachedFillRows = 256;
+constexpr std::int64_t kCachedScannedRowWork = 8;
 // Work of a vertex of a line stroked as an outline beyond kVertexWork: its join (an arc of a
-// round one) made and flattened, its pieces' edges listed and sorted. And of a row an edge of the
-// outline crosses: rows of a stroke are mostly near each other, unlike a large fill's.
-constexpr std::int64_t kOutlineVertexWork = 512, kOutlineRowWork = 6;
+// round one) made and flattened, its pieces' edges listed, sorted and filled from; of a dashed or
+// one-pixel pen's outline, filled in a mask, less. And of a row an edge of the outline crosses:
+// rows of a stroke are mostly near each other, unlike a large fill's.
+constexpr std::int64_t kOutlineVertexWork = 1536, kMaskedOutlineVertexWork = 512, kOutlineRowWork = 6;
 // Work of a row a line of a one-pixel pen crosses: its pixels there found and made a run of it.
 // Lines that cross more rows than this gather more pixels than the caches hold: each waits for
 // memory, several times as long.
 constexpr std::int64_t kCachedHairlineRows = std::int64_t(1) << 16;
 constexpr std::int64_t kCachedHairlineRowWork = 8, kHairlineRowWork = 64;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
-constexpr std::int64_t kTextRunWork = 1024;
+constexpr std::int64_t kTextRunWork = 512;
+// Glyphs of fonts taller than this (pixels) are filled from their outlines by the context.
+constexpr std::int64_t kOutlinedGlyphPixels = 256;
 // Work of a letter of a run shaped: a Latin one, and one of another script.
 constexpr std::int64_t kLatinLetterWork = 64, kScriptLetterWork = 1024;
 // A curved shape or arc becomes fewer points than this.
@@ -281,9 +288,21 @@ TPointF TEnhMetaPlayer::TImpl::MapF(double x, double y) const {
           std::clamp(x * M.M12 + y * M.M22 + M.Dy, -kFarCoordinate, kFarCoordinate)};
 }
 
+namespace {
+
+// floor(v + 0.5) of a coordinate kept within kFarCoordinate, without a call to the library's
+// floor: every point of every record is mapped.
+int RoundHalfUp(double v) {
+  const double up = v + 0.5;
+  const int cut = int(up);
+  return cut - (double(cut) > up ? 1 : 0);
+}
+
+}  // namespace
+
 TPoint TEnhMetaPlayer::TImpl::Map(double x, double y) const {
-  TPointF p = MapF(x, y);
-  return {int(std::floor(p.X + 0.5)), int(std::floor(p.Y + 0.5))};
+  const TPointF p = MapF(x, y);
+  return {RoundHalfUp(p.X), RoundHalfUp(p.Y)};
 }
 
 bool TEnhMetaPlayer::TImpl::AxisAligned() const {
@@ -386,9 +405,15 @@ TPointF PointF(TPoint p) { return {double(p.X), double(p.Y)}; }
 }  // namespace
 
 void TLineWork::Include(TPoint p) {
-  TRect dot{p.X, p.Y, p.X + 1, p.Y + 1};
-  Box = Any ? UnionRect(Box, dot) : dot;
-  Any = true;
+  if (!Any) {
+    Box = {p.X, p.Y, p.X + 1, p.Y + 1};
+    Any = true;
+    return;
+  }
+  Box.Left = std::min(Box.Left, p.X);
+  Box.Top = std::min(Box.Top, p.Y);
+  Box.Right = std::max(Box.Right, p.X + 1);
+  Box.Bottom = std::max(Box.Bottom, p.Y + 1);
 }
 
 void TLineWork::Start(TPoint at) {
@@ -469,7 +494,9 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   filled = filled && work.Any;
   TRect clip = DC.ClipBox();
   double pen = stroked ? PenPixels() : 0;
-  const double rows = filled ? work.ScannedRows(IntersectRect(work.Box, clip).Height()) * kScannedRowWork : 0;
+  const int fillRows = IntersectRect(work.Box, clip).Height();
+  const double rows =
+      filled ? work.ScannedRows(fillRows) * (fillRows <= kCachedFillRows ? kCachedScannedRowWork : kScannedRowWork) : 0;
   double caps = std::min(pen * pen, double(AreaCost(clip)));
   // A dashed line is stroked as a figure for each dash along its whole length, seen or not.
   const double period = stroked ? DashPeriod() : 0.0;
@@ -477,9 +504,8 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // A geometric pen, or one wider than a pixel, is stroked as an outline (each line's two sides,
   // its joins and caps made of curves) filled from its edges: each vertex costs its join's pieces,
   // and the outline's edges cross the rows of the lines within the clipping, and the pen's width
-  // more at each vertex. A dashed one's pieces, and a pen a pixel wide, are filled into a mask over
-  // the lines' box within the clipping, a byte a pixel cleared and scanned eight at a time: 5/8 of
-  // a unit a pixel.
+  // more at each vertex. A dashed one's pieces are filled into a mask over the lines' box within
+  // the clipping, a byte a pixel cleared and scanned eight at a time: 5/8 of a unit a pixel.
   // A fill costs the rows its edges cross, charged here, and the pixels it paints, charged when
   // it has found them (Play): a thin ring across the picture costs its own pixels, not its box;
   // so do the pixels of an outlined stroke.
@@ -490,15 +516,23 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // clipping, a run a row for a steep line: each row costs as several pixels.
   const bool hairline = stroked && work.Any && !outlined && (style & PS_STYLE_MASK) != PS_NULL;
   const double seenRows = work.Any ? work.ScannedRows(IntersectRect(PenBox(work.Box), clip).Height()) : 0.0;
+  // The outline of a solid pen wider than a pixel is filled from its edges, and the pixels it
+  // fills are charged once found (Play), as any fill's: not its lines' length times the pen's
+  // width, which counts lines drawn over each other (a plotting program's circles, a zig-zag)
+  // again and again. Only the pieces filled in a mask are charged their pixels here.
+  const bool masked = outlined && period > 0;
+  const double painted = outlined && !masked ? 0.0 : pen;
   double outline = 0;
   if (outlined)
-    outline = double(work.Vertices) * kOutlineVertexWork + 2 * (seenRows + double(work.Vertices) * pen) * kOutlineRowWork +
-              (period > 0 || pen <= 1 ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0);
+    outline = double(work.Vertices) * (masked ? kMaskedOutlineVertexWork : kOutlineVertexWork) +
+              2 * (seenRows + double(work.Vertices) * pen) * kOutlineRowWork +
+              (masked ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0);
   else if (hairline)
     outline = seenRows * (seenRows > double(kCachedHairlineRows) ? kHairlineRowWork : kCachedHairlineRowWork);
+  if (outlined && !masked) caps = 0;
   // In floating point: a hostile record's product may pass the range of the integers.
-  double cost = double(kShapeWork) + outline + double(work.Vertices) * (kVertexWork + pen) + rows +
-                double(work.Length) * pen + (double(work.Figures) + dashes) * (kFigureWork + caps);
+  double cost = double(kShapeWork) + outline + double(work.Vertices) * (kVertexWork + painted) + rows +
+                double(work.Length) * painted + (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
 }
 
@@ -530,7 +564,7 @@ bool TEnhMetaPlayer::TImpl::SpendPath(std::uint32_t type) {
   return SpendLines(PathWork(), type != EMR_STROKEPATH, type != EMR_FILLPATH);
 }
 
-bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox, bool filled) {
+bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox, bool filled, bool curved) {
   // Its inside is charged the rows of its two sides here and the pixels it fills in Play.
   if (!KeepPathPoints(kCurvePoints)) return false;
   TLineWork work;
@@ -538,6 +572,13 @@ bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox, bool filled) {
   // Around the box: no curve inside it is longer.
   work.Line({deviceBox.Left, deviceBox.Top}, {deviceBox.Right, deviceBox.Bottom});
   work.Line({deviceBox.Right, deviceBox.Bottom}, {deviceBox.Left, deviceBox.Top});
+  // The points its curve becomes, as the context flattens an ellipse's arc (a point every few
+  // pixels along it, at most 1,024 an arc): a wide pen strokes a join at each, each crossing the
+  // rows of the pen's width, however far beyond the picture the curve runs.
+  if (curved) {
+    const double around = std::numbers::pi * (double(deviceBox.Width()) + double(deviceBox.Height())) / 4;
+    work.Vertices += std::int64_t(std::clamp(around, 4.0, 1024.0));
+  }
   return SpendLines(work, filled);
 }
 
@@ -729,7 +770,7 @@ void TEnhMetaPlayer::TImpl::Shape(const TEmfRecord& r) {
     return;
   }
   TRect d = MapRect(box);
-  if (!SpendOutline(d, true)) return;
+  if (!SpendOutline(d, true, r.Type != EMR_RECTANGLE)) return;
   Apply();
   if (r.Type == EMR_RECTANGLE) DC.Rectangle(d.Left, d.Top, d.Right, d.Bottom);
   else if (r.Type == EMR_ELLIPSE) DC.Ellipse(d.Left, d.Top, d.Right, d.Bottom);
@@ -745,7 +786,7 @@ void TEnhMetaPlayer::TImpl::ArcRecord(const TEmfRecord& r) {
   // The context turns counter-clockwise on the screen; a mirroring map turns the other way.
   bool flipped = M.M11 * M.M22 - M.M12 * M.M21 < 0;
   if ((S.ArcDirection == AD_CLOCKWISE) != flipped) std::swap(start, end);
-  if (!SpendOutline(d, r.Type == EMR_CHORD || r.Type == EMR_PIE)) return;
+  if (!SpendOutline(d, r.Type == EMR_CHORD || r.Type == EMR_PIE, true)) return;
   Apply();
   switch (r.Type) {
     case EMR_ARC: DC.Arc(d.Left, d.Top, d.Right, d.Bottom, start.X, start.Y, end.X, end.Y); break;
@@ -970,6 +1011,9 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
   std::int64_t textCost = std::min<std::int64_t>(std::max(std::int64_t(text.size()) * h * h, AreaCost(cell)),
                                                  AreaCost(DC.ClipBox()));
   if (DC.Font().Escapement % 3600 != 0 && DC.BkMode() == OPAQUE) textCost *= 2;
+  // Glyphs of a large font are filled from their outlines, and the pixels they fill are charged
+  // once found (Play): their cell is not cleared and scanned as a mask's.
+  if (std::abs(DC.Font().Height) > kOutlinedGlyphPixels) textCost /= 4;
   // Smooth text is drawn into a picture of four bytes a pixel over its cell, then blended.
   if (DC.Font().Quality == ANTIALIASED_QUALITY) textCost *= 4;
   // Each letter is shaped, whatever the clipping: letters beyond Latin take their script's rules

@@ -107,9 +107,10 @@ struct TEnhMetaPlayer::TImpl {
   // Ends the playing before the drawing's end: a limit that guards against hostile files.
   void CutShort();
   // Charges lines and curves: a shape's fixed work; when stroked, their vertices stroked with the
-  // state's pen, their length times the pen's width, a pen's cap at each figure's ends and, for a
-  // pen stroked through a mask, the mask's box; when filled, their box and the rows their edges
-  // cross. Inside a path, which draws nothing yet, only their vertices, which also count against
+  // state's pen and, for a pen whose outline is filled from its edges, their joins and the rows
+  // the outline crosses (the pixels it fills are charged once found), else their length times the
+  // pen's width, a pen's cap at each figure's ends and, for a dashed pen stroked through a mask,
+  // the mask's box; when filled, their box and the rows their edges cross. Inside a path, which draws nothing yet, only their vertices, which also count against
   // the path's limit. False (and playing stops) when the budget is spent, or when a record holds
   // more points than a path may.
   bool SpendLines(const TLineWork& work, bool filled, bool stroked = true);
@@ -128,8 +129,9 @@ struct TEnhMetaPlayer::TImpl {
   double DashPeriod() const;
   // Spends the work of a shape or arc in deviceBox: like a line's, its length (at most the box's
   // perimeter) in the pen's width and dashes, and for a shape that is filled the rows of its two
-  // sides; the pixels it fills are charged once they are painted (Play).
-  bool SpendOutline(const TRect& deviceBox, bool filled);
+  // sides, and a curved one's the points its curve becomes; the pixels it fills are charged once
+  // they are painted (Play).
+  bool SpendOutline(const TRect& deviceBox, bool filled, bool curved);
   std::int64_t PathPoints = 0;  // points of the path being built
 
   // Objects and selection.

@@ -1152,7 +1152,7 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
                                             std::string("\x06\x02\0\0", 4));
        },
        3000, true},
-      {"thin diagonals with a geometric pen, each stroked through a mask of the picture",
+      {"thin diagonals with a geometric pen, each stroked as an outline with its caps and joins",
        [&](TMetafileCanvas& c) { thinGeometricPen(c), diagonals(c); }, 40000, true},
       {"thin diagonals with a cosmetic pen", [&](TMetafileCanvas& c) { diagonals(c); }, 40000, false},
       {"a dotted line", [&](TMetafileCanvas& c) { dottedPen(c), c.MoveTo(2, 24), c.LineTo(62, 24); }, 100000, false},
@@ -1164,8 +1164,8 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
        [&](TMetafileCanvas& c) { dottedPen(c), c.Ellipse({-20000000, 0, 20000000, 30}); }, std::int64_t(1) << 32, true},
       {"a dotted arc far beyond the picture", [&](TMetafileCanvas& c) { dottedPen(c), c.AppendRecord(EMR_ARC, farArc); },
        std::int64_t(1) << 32, true},
-      {"a solid arc as wide, with a wide pen", [&](TMetafileCanvas& c) { widePen(c), c.AppendRecord(EMR_ARCTO, farArc); },
-       std::int64_t(1) << 30, true},
+      {"a solid arc as wide, with a wide pen, a join at each of its points",
+       [&](TMetafileCanvas& c) { widePen(c), c.AppendRecord(EMR_ARCTO, farArc); }, std::int64_t(1) << 20, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1546,6 +1546,59 @@ TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
     (void)PlayEnhMetaFile(dc, costly::MetafileOfGroups(kind, 1), {0, 0, kSide, kSide}, kMaxMetafileWork, &group);
     EXPECT_LT(work, kBudget + std::max(group, kBudget));
   }
+}
+
+// Real drawings are drawn whole far from the ceiling of a playback's work, painted large: a
+// plotting program's circles, each filled and stroked with a geometric pen 2 to 10 units wide
+// (the outline of a wide pen is charged its edges, joins and the pixels it fills, not its lines'
+// length times its width), and a slice of an office suite's large drawing of gradient steps over
+// small parts, whose whole of 63 MB must fit under the ceiling too.
+TEST(MetafilePlayer, RealDrawingsAreDrawnWholeFarFromTheCeiling) {
+  const auto spent = [](const std::string& emf, TSize size) {
+    TPixelImage image = White(size.cx, size.cy);
+    TDeviceContext dc(&image);
+    std::int64_t work = 0;
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, size.cx, size.cy}, 0, &work), TMetaPlay::Whole);
+    return work;
+  };
+  EXPECT_LT(spent(costly::PlottedCircles(1000, 2000), {2900, 2900}), kMaxMetafileWork / 3);
+  constexpr double kSliceMB = 4, kWholeMB = 62.8;
+  const std::optional<std::string> slice =
+      EnhancedMetafileOf(costly::OfficeLineDrawing(std::size_t(kSliceMB * (1 << 20))));
+  ASSERT_TRUE(slice);
+  EXPECT_LT(double(spent(*slice, {4096, 2560})) * kWholeMB / kSliceMB, 0.8 * double(kMaxMetafileWork));
+}
+
+// A wide pen's lines drawn over each other are charged the pixels they fill once, and their
+// outline's edges: not their length times the pen's width for each line.
+TEST(MetafilePlayer, AWidePensLinesOverEachOtherAreChargedTheirPixelsOnce) {
+  constexpr int kSide = 1024;
+  const auto zigzag = [](int lines) {
+    return Record(
+        [lines](TMetafileCanvas& c) {
+      const int handle = c.CreatePen(PS_SOLID, 0, 0);
+          const std::int64_t style = std::uint32_t(PS_GEOMETRIC) | PS_SOLID;
+          c.AppendRecord(EMR_EXTCREATEPEN, Words({handle, 52, 0, 0, 0, style, 32, BS_SOLID, 0, 0, 0}));
+          c.SelectObject(handle);
+          std::vector<TPoint> points;
+          for (int i = 0; i <= lines; ++i) points.push_back({i % 2 ? kSide - 1 : 0, i % 2 ? kSide * 3 / 4 - 1 : 0});
+          c.Polyline(points);
+        },
+        kSide, kSide * 3 / 4);
+  };
+  const auto spent = [](const std::string& emf) {
+    TPixelImage image = White(kSide, kSide * 3 / 4);
+    TDeviceContext dc(&image);
+    std::int64_t work = 0;
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kSide, kSide * 3 / 4}, kMaxMetafileWork, &work), TMetaPlay::Whole);
+    return work;
+  };
+  // Each line more over the same diagonal: its edges and join, far less than its length times
+  // the pen's width, which the first line's pixels were charged.
+  const std::int64_t one = spent(zigzag(1)), more = (spent(zigzag(17)) - one) / 16;
+  const double length = std::hypot(kSide - 1, kSide * 3 / 4 - 1);
+  EXPECT_GT(double(one), length * 32 * 0.9);
+  EXPECT_LT(double(more), length * 32 / 2);
 }
 
 namespace {
