@@ -69,6 +69,30 @@ bool EndRequested() {
   return app && app->EndRequested();
 }
 
+// What a dialog that names the albums it shows (the photo list) and its uploads can change of an
+// album, as one number: its comment and service id, and its photos, their order and each one's
+// title, comment, tags and service id; read without the album being made into its bytes.
+std::size_t EditableDigest(const TQB_Album& Album) {
+  std::size_t digest = 14695981039346656037ull;
+  auto mix = [&digest](std::size_t value) { digest = (digest ^ value) * 1099511628211ull; };
+  const std::hash<StringView> text;
+  mix(text(Album.Title));
+  mix(text(Album.AlbumComment));
+  mix(std::size_t(Album.Photozo_AlbumID));
+  for (const TQB_Page* page : Album) {
+    mix(std::size_t(page->Photos().Count()));
+    for (const TQB_Photo* photo : page->Photos()) {
+      mix(text(photo->GUID));
+      mix(text(photo->Title));
+      mix(text(photo->Comment));
+      mix(std::size_t(photo->Tags().Count()));
+      for (int i = 0; i < photo->Tags().Count(); ++i) mix(text(photo->Tags()[i]));
+      mix(std::size_t(photo->Photozou_ID));
+    }
+  }
+  return digest;
+}
+
 // Texts for one box, a blank line between them.
 String Paragraphs(const std::vector<String>& texts) {
   String text;
@@ -326,8 +350,12 @@ void TfrmAlbumMain::SavingUsersPage(const std::function<void()>& save) {
 
 void TfrmAlbumMain::WriteAllFiles() {
   TWaitCursor wait;
+  // Known only until this save has written (or tried) each file.
+  TFinally forget{[this] { FWrittenWithIds.clear(); }};
   SavingUsersPage([this] {
-    FAlbums->saveToFile(ProjectFileName, false);
+    // An album whose ids the end wrote into its file is not written again when nothing else
+    // changed since.
+    FAlbums->saveToFile(ProjectFileName, FWrittenWithIds);
     FSavedViews.RememberAll(*FAlbums);
   });
   FIdsUnsaved.clear();
@@ -355,10 +383,12 @@ void TfrmAlbumMain::WriteServiceIdAlbums() {
     } catch (const Exception&) {
       bytes.clear();
     }
-    if (!bytes.empty() && PlaceServiceIds(bytes, album->Photozo_AlbumID, std::move(places)))
+    if (!bytes.empty() && PlaceServiceIds(bytes, album->Photozo_AlbumID, std::move(places))) {
       AtomicWriteFile(file, bytes, 0600);
-    else
+      FWrittenWithIds[file] = std::move(bytes);
+    } else {
       whole.push_back(album);
+    }
   }
   if (!whole.empty()) SavingUsersPage([this, &whole] { FAlbums->saveAlbumsToFile(ProjectFileName, whole); });
 }
@@ -586,8 +616,21 @@ void TfrmAlbumMain::QueueIdsWrite() {
 std::unique_ptr<TTimer> TfrmAlbumMain::RecoveryWatch(std::function<std::vector<const TQB_Album*>()> Albums) {
   auto timer = std::make_unique<TTimer>();
   timer->SetInterval(unsigned(std::chrono::milliseconds(kRecoveryInterval).count()));
-  timer->OnTimer = [this, Albums = std::move(Albums)](TTimer*) {
-    Guarded([this, &Albums] { AlbumsChangedWithoutSnapshot(Albums()); });
+  // What each album held when the watch last looked: one that the dialog left as it was is not
+  // made into its bytes again (an album of many photos takes the window a while to make).
+  timer->OnTimer = [this, Albums = std::move(Albums),
+                    seen = std::map<const TQB_Album*, std::size_t>()](TTimer*) mutable {
+    Guarded([this, &Albums, &seen] {
+      std::vector<const TQB_Album*> changed;
+      for (const TQB_Album* album : Albums()) {
+        const std::size_t digest = EditableDigest(*album);
+        const auto [at, first] = seen.try_emplace(album, digest);
+        if (!first && at->second == digest) continue;
+        at->second = digest;
+        changed.push_back(album);
+      }
+      if (!changed.empty()) AlbumsChangedWithoutSnapshot(changed);
+    });
   };
   return timer;
 }

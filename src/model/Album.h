@@ -51,13 +51,15 @@ public:
 
   void loadFromXML(const TXMLItem& AlbumNode);
   void saveToXML(TXMLItem& AlbumNode) const;
-  // The bytes of the album file.
+  // The bytes of the album file: those of a document holding the album's element (saveToXML).
   std::string saveToBytes() const;
   // Writes an album file atomically; raises the platform's file errors.
   void saveToFile(const String& FileName) const;
 
 private:
   void Adopt(TQB_Page* Page) const;
+  // The album's attributes and its elements before the pages; returns the pages' element, empty.
+  TXMLItem* saveHeadToXML(TXMLItem& AlbumNode) const;
 
   std::unique_ptr<TQB_Memo> FPageTitleDefault;
 };

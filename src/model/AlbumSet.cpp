@@ -413,7 +413,7 @@ void TQB_Albums::saveToXML(TXMLItem& RootNode, bool SaveAllMode) const {
 
 void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
   if (!SaveAllMode) {
-    saveLinkedFiles(FileName);
+    saveLinkedFiles(FileName, nullptr);
     return;
   }
   // A link, folder, pipe or device at the file's place is never written over (nor through).
@@ -424,7 +424,11 @@ void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
   doc.SaveToFile(FileName);
 }
 
-void TQB_Albums::saveLinkedFiles(const String& FileName) const {
+void TQB_Albums::saveToFile(const String& FileName, const std::map<String, std::string>& Written) const {
+  saveLinkedFiles(FileName, &Written);
+}
+
+void TQB_Albums::saveLinkedFiles(const String& FileName, const std::map<String, std::string>* Written) const {
   // Album files are named by GUID: nothing is written unless every name stays in the folder.
   for (const TQB_Album* album : *this)
     if (!IsValidGUIDString(album->GUID)) throw EInvalidOperation(u"Invalid album GUID: " + album->GUID);
@@ -435,7 +439,14 @@ void TQB_Albums::saveLinkedFiles(const String& FileName) const {
   saveToXML(*doc.RootItem(), false);
   doc.SaveToFile(FileName);
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
-  for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album));
+  for (const TQB_Album* album : *this) {
+    const String file = AlbumFileName(folder, *album);
+    const std::string bytes = album->saveToBytes();
+    if (Written)
+      if (const auto written = Written->find(file); written != Written->end() && written->second == bytes) continue;
+    // Data files hold the service password: readable by the user only.
+    AtomicWriteFile(file, bytes, 0600);
+  }
 }
 
 void TQB_Albums::saveAlbumsToFile(const String& FileName, const std::vector<const TQB_Album*>& Albums) const {

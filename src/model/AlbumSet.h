@@ -83,6 +83,9 @@ public:
   // at the project file's place (a link, folder, pipe or device) EFCreateError, before
   // anything is written.
   void saveToFile(const String& FileName, bool SaveAllMode) const;
+  // The same without SaveAllMode; an album whose bytes Written holds for its file already (as
+  // written since the album last changed) is not written again.
+  void saveToFile(const String& FileName, const std::map<String, std::string>& Written) const;
   // The files of Albums alone, as saveToFile writes them beside the project file FileName, which is
   // left as it is: for what must reach the disk before the rest of the set.
   void saveAlbumsToFile(const String& FileName, const std::vector<const TQB_Album*>& Albums) const;
@@ -145,7 +148,7 @@ private:
   // The project file's bytes, as saveToFile writes them.
   std::string projectBytes() const;
   // saveToFile without SaveAllMode.
-  void saveLinkedFiles(const String& FileName) const;
+  void saveLinkedFiles(const String& FileName, const std::map<String, std::string>* Written) const;
 
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;
