@@ -311,9 +311,18 @@ void TfrmAlbumMain::CloseOnRequest() {
   // taken back unanswered, so that the code waiting on them goes on to its end.
   FEndBegun = true;
   BeginEndOnRequest();
-  TFinally calledOff{[this] {
-    // The window stays open (a dialog over it stayed, or the save failed): dialogs open again.
-    if (!FClosed) CancelEndOnRequest();
+  // The end writes the data itself: the recovery's writer takes up nothing more meanwhile (a set
+  // of a large album would cost the end the time to write it).
+  const bool recoveryDropped = FRecovery && FRecovery->DropPending();
+  TFinally calledOff{[this, recoveryDropped] {
+    // The window stays open (a dialog over it stayed, or the save failed): dialogs open again,
+    // and the recovery takes what it was not given meanwhile.
+    if (FClosed) return;
+    CancelEndOnRequest();
+    FClosingOnRequest = false;
+    if (recoveryDropped) FRecoveryDue = true;
+    if (RecoveryPending()) ScheduleRecovery();
+    QueueIdsWrite();
   }};
   if (AnyModalFormShown()) {
     // The dialogs' work takes on nothing new from now on (an upload sends no further photo); the
@@ -636,6 +645,9 @@ std::unique_ptr<TTimer> TfrmAlbumMain::RecoveryWatch(std::function<std::vector<c
 }
 
 void TfrmAlbumMain::WriteDueRecovery() {
+  // A polite end writes the ids and the albums into their files itself: nothing is made for the
+  // recovery meanwhile, and what is due stays due should the end be called off.
+  if (FClosingOnRequest) return;
   if (FRecoveryDue) {
     WriteRecoveryNow();
     return;

@@ -137,14 +137,25 @@ void TQB_Album::loadFromXML(const TXMLItem& AlbumNode) {
 }
 
 std::string TQB_Album::saveToBytes() const {
+  TXMLByteWriter writer(false);
+  writeTo(writer);
+  return writer.Take();
+}
+
+void TQB_Album::saveToBytes(const std::function<void(std::string_view)>& Piece) const {
+  TXMLByteWriter writer(false, Piece);
+  writeTo(writer);
+  writer.Take();
+}
+
+void TQB_Album::writeTo(TXMLByteWriter& writer) const {
   // The bytes of a document holding the album's element (saveToXML), made a page at a time: a
   // large album is never held whole as elements beside its bytes.
-  TXMLByteWriter writer(false);
   TXMLItem album(nullptr, kAlbum, u"", false);
   TXMLItem* pages = saveHeadToXML(album);
   if (Count() == 0) {
     writer.Write(album, 0);
-    return writer.Take();
+    return;
   }
   writer.Begin(album, 0);
   for (int i = 0; i < album.Items().Count(); ++i)
@@ -157,11 +168,12 @@ std::string TQB_Album::saveToBytes() const {
   }
   writer.End(kPages, 1);
   writer.End(kAlbum, 0);
-  return writer.Take();
 }
 
 void TQB_Album::saveToFile(const String& FileName) const {
-  const std::string bytes = saveToBytes();
-  // Data files hold the service password: readable by the user only.
-  AtomicWriteFile(FileName, bytes, 0600);
+  // Data files hold the service password: readable by the user only. The bytes go to the file as
+  // they are made.
+  TAtomicFileWriter file(FileName, 0600);
+  saveToBytes([&file](std::string_view piece) { file.Write(piece); });
+  file.Commit();
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <unordered_set>
 #include <utility>
@@ -441,11 +442,32 @@ void TQB_Albums::saveLinkedFiles(const String& FileName, const std::map<String, 
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
   for (const TQB_Album* album : *this) {
     const String file = AlbumFileName(folder, *album);
-    const std::string bytes = album->saveToBytes();
-    if (Written)
-      if (const auto written = Written->find(file); written != Written->end() && written->second == bytes) continue;
-    // Data files hold the service password: readable by the user only.
-    AtomicWriteFile(file, bytes, 0600);
+    const auto written = Written ? Written->find(file) : std::map<String, std::string>::const_iterator();
+    if (!Written || written == Written->end()) {
+      album->saveToFile(file);
+      continue;
+    }
+    // Compared as they are made with the bytes the file holds; the file is written (the bytes
+    // that matched first) from the first that differs on.
+    const std::string_view known = written->second;
+    std::optional<TAtomicFileWriter> out;
+    size_t matched = 0;
+    auto differ = [&] {
+      // Data files hold the service password: readable by the user only.
+      out.emplace(file, 0600);
+      out->Write(known.substr(0, matched));
+    };
+    album->saveToBytes([&](std::string_view piece) {
+      if (!out && known.substr(matched, piece.size()) == piece) {
+        matched += piece.size();
+        return;
+      }
+      if (!out) differ();
+      out->Write(piece);
+    });
+    if (!out && matched == known.size()) continue;
+    if (!out) differ();
+    out->Commit();
   }
 }
 

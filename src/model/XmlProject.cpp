@@ -512,6 +512,11 @@ TXMLByteWriter::TXMLByteWriter(bool UseBase64, bool Indented) : FUseBase64(UseBa
   Line(kHeader);
 }
 
+TXMLByteWriter::TXMLByteWriter(bool UseBase64, std::function<void(std::string_view)> Piece)
+    : TXMLByteWriter(UseBase64) {
+  FPiece = std::move(Piece);
+}
+
 void TXMLByteWriter::Write(const TXMLItem& Item, int Depth) {
   TWriterLines lines{*this};
   WriteElement(Item, size_t(std::max(Depth, 0)), FIndented, FUseBase64, lines);
@@ -520,8 +525,13 @@ void TXMLByteWriter::Write(const TXMLItem& Item, int Depth) {
 void TXMLByteWriter::Line(StringView Line) {
   constexpr size_t kPieceBytes = size_t(1) << 20;
   if (FBytes.size() + (Line.size() + 2) * 2 > kPieceBytes && !FBytes.empty()) {
-    FPieces.push_back(std::move(FBytes));
-    FBytes = std::string();
+    if (FPiece) {
+      FPiece(FBytes);
+      FBytes.clear();
+    } else {
+      FPieces.push_back(std::move(FBytes));
+      FBytes = std::string();
+    }
     FBytes.reserve(kPieceBytes);
   }
   AppendUtf16LE(FBytes, Line);
@@ -529,6 +539,11 @@ void TXMLByteWriter::Line(StringView Line) {
 }
 
 std::string TXMLByteWriter::Take() {
+  if (FPiece) {
+    if (!FBytes.empty()) FPiece(FBytes);
+    FBytes.clear();
+    return std::string();
+  }
   if (FPieces.empty()) return std::move(FBytes);
   size_t size = FBytes.size();
   for (const std::string& piece : FPieces) size += piece.size();
