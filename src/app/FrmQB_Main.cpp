@@ -364,7 +364,9 @@ void TfrmAlbumMain::WriteAllFiles() {
   SavingUsersPage([this] {
     // An album whose ids the end wrote into its file is not written again when nothing else
     // changed since.
-    FAlbums->saveToFile(ProjectFileName, FWrittenWithIds);
+    std::map<String, std::vector<std::string_view>> written;
+    for (const auto& [file, album] : FWrittenWithIds) written[file] = EditedPieces(album.Read, album.Edits);
+    FAlbums->saveToFile(ProjectFileName, written);
     FSavedViews.RememberAll(*FAlbums);
   });
   FIdsUnsaved.clear();
@@ -392,9 +394,14 @@ void TfrmAlbumMain::WriteServiceIdAlbums() {
     } catch (const Exception&) {
       bytes.clear();
     }
-    if (!bytes.empty() && PlaceServiceIds(bytes, album->Photozo_AlbumID, std::move(places))) {
-      AtomicWriteFile(file, bytes, 0600);
-      FWrittenWithIds[file] = std::move(bytes);
+    std::vector<TServiceIdEdit> edits;
+    if (!bytes.empty() && ServiceIdEdits(bytes, album->Photozo_AlbumID, std::move(places), edits)) {
+      // The bytes with the ids go to the file in pieces, never made whole (a large album's bytes
+      // are costly to copy).
+      TAtomicFileWriter out(file, 0600);
+      for (std::string_view piece : EditedPieces(bytes, edits)) out.Write(piece);
+      out.Commit();
+      FWrittenWithIds[file] = {std::move(bytes), std::move(edits)};
     } else {
       whole.push_back(album);
     }
