@@ -265,7 +265,7 @@ BENCHMARK(BM_XmlDamagedFileLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::
 }  // namespace
 
 // An album of the model made into its file's bytes (as every save and recovery write makes it),
-// of 300 and of 120,000 photos: the cost a photo. The peer is the same bytes copied.
+// of 300 and of 120,000 photos: the cost a photo, the small album the peer of the large one.
 void BM_AlbumSaveToBytes(benchmark::State& state) {
   TQB_Albums set;
   BuildBenchAlbums(set, 1, int(state.range(0)) / kBenchPhotosPerPage);
