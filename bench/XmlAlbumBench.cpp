@@ -263,3 +263,22 @@ void BM_XmlDamagedFileLoad(benchmark::State& state) {
 BENCHMARK(BM_XmlDamagedFileLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// An album of the model made into its file's bytes (as every save and recovery write makes it),
+// of 300 and of 120,000 photos: the cost a photo, the small album the peer of the large one.
+void BM_AlbumSaveToBytes(benchmark::State& state) {
+  TQB_Albums set;
+  BuildBenchAlbums(set, 1, int(state.range(0)) / kBenchPhotosPerPage);
+  const TQB_Album& album = *set[0];
+  std::string bytes;
+  for (auto _ : state) {
+    bytes = album.saveToBytes();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["photos"] = double(state.range(0));
+  state.counters["us_a_photo"] = benchmark::Counter(
+      double(state.range(0)) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["file_bytes"] = double(bytes.size());
+  set.freeAllAlbums();
+}
+BENCHMARK(BM_AlbumSaveToBytes)->Arg(300)->Arg(120000)->Unit(benchmark::kMillisecond);

@@ -69,6 +69,30 @@ bool EndRequested() {
   return app && app->EndRequested();
 }
 
+// What a dialog that names the albums it shows (the photo list) and its uploads can change of an
+// album, as one number: its comment and service id, and its photos, their order and each one's
+// title, comment, tags and service id; read without the album being made into its bytes.
+std::size_t EditableDigest(const TQB_Album& Album) {
+  std::size_t digest = 14695981039346656037ull;
+  auto mix = [&digest](std::size_t value) { digest = (digest ^ value) * 1099511628211ull; };
+  const std::hash<StringView> text;
+  mix(text(Album.Title));
+  mix(text(Album.AlbumComment));
+  mix(std::size_t(Album.Photozo_AlbumID));
+  for (const TQB_Page* page : Album) {
+    mix(std::size_t(page->Photos().Count()));
+    for (const TQB_Photo* photo : page->Photos()) {
+      mix(text(photo->GUID));
+      mix(text(photo->Title));
+      mix(text(photo->Comment));
+      mix(std::size_t(photo->Tags().Count()));
+      for (int i = 0; i < photo->Tags().Count(); ++i) mix(text(photo->Tags()[i]));
+      mix(std::size_t(photo->Photozou_ID));
+    }
+  }
+  return digest;
+}
+
 // Texts for one box, a blank line between them.
 String Paragraphs(const std::vector<String>& texts) {
   String text;
@@ -287,9 +311,18 @@ void TfrmAlbumMain::CloseOnRequest() {
   // taken back unanswered, so that the code waiting on them goes on to its end.
   FEndBegun = true;
   BeginEndOnRequest();
-  TFinally calledOff{[this] {
-    // The window stays open (a dialog over it stayed, or the save failed): dialogs open again.
-    if (!FClosed) CancelEndOnRequest();
+  // The end writes the data itself: the recovery's writer takes up nothing more meanwhile (a set
+  // of a large album would cost the end the time to write it).
+  const bool recoveryDropped = FRecovery && FRecovery->DropPending();
+  TFinally calledOff{[this, recoveryDropped] {
+    // The window stays open (a dialog over it stayed, or the save failed): dialogs open again,
+    // and the recovery takes what it was not given meanwhile.
+    if (FClosed) return;
+    CancelEndOnRequest();
+    FClosingOnRequest = false;
+    if (recoveryDropped) FRecoveryDue = true;
+    if (RecoveryPending()) ScheduleRecovery();
+    QueueIdsWrite();
   }};
   if (AnyModalFormShown()) {
     // The dialogs' work takes on nothing new from now on (an upload sends no further photo); the
@@ -326,8 +359,14 @@ void TfrmAlbumMain::SavingUsersPage(const std::function<void()>& save) {
 
 void TfrmAlbumMain::WriteAllFiles() {
   TWaitCursor wait;
+  // Known only until this save has written (or tried) each file.
+  TFinally forget{[this] { FWrittenWithIds.clear(); }};
   SavingUsersPage([this] {
-    FAlbums->saveToFile(ProjectFileName, false);
+    // An album whose ids the end wrote into its file is not written again when nothing else
+    // changed since.
+    std::map<String, std::vector<std::string_view>> written;
+    for (const auto& [file, album] : FWrittenWithIds) written[file] = EditedPieces(album.Read, album.Edits);
+    FAlbums->saveToFile(ProjectFileName, written);
     FSavedViews.RememberAll(*FAlbums);
   });
   FIdsUnsaved.clear();
@@ -355,10 +394,17 @@ void TfrmAlbumMain::WriteServiceIdAlbums() {
     } catch (const Exception&) {
       bytes.clear();
     }
-    if (!bytes.empty() && PlaceServiceIds(bytes, album->Photozo_AlbumID, std::move(places)))
-      AtomicWriteFile(file, bytes, 0600);
-    else
+    std::vector<TServiceIdEdit> edits;
+    if (!bytes.empty() && ServiceIdEdits(bytes, album->Photozo_AlbumID, std::move(places), edits)) {
+      // The bytes with the ids go to the file in pieces, never made whole (a large album's bytes
+      // are costly to copy).
+      TAtomicFileWriter out(file, 0600);
+      for (std::string_view piece : EditedPieces(bytes, edits)) out.Write(piece);
+      out.Commit();
+      FWrittenWithIds[file] = {std::move(bytes), std::move(edits)};
+    } else {
       whole.push_back(album);
+    }
   }
   if (!whole.empty()) SavingUsersPage([this, &whole] { FAlbums->saveAlbumsToFile(ProjectFileName, whole); });
 }
@@ -586,13 +632,29 @@ void TfrmAlbumMain::QueueIdsWrite() {
 std::unique_ptr<TTimer> TfrmAlbumMain::RecoveryWatch(std::function<std::vector<const TQB_Album*>()> Albums) {
   auto timer = std::make_unique<TTimer>();
   timer->SetInterval(unsigned(std::chrono::milliseconds(kRecoveryInterval).count()));
-  timer->OnTimer = [this, Albums = std::move(Albums)](TTimer*) {
-    Guarded([this, &Albums] { AlbumsChangedWithoutSnapshot(Albums()); });
+  // What each album held when the watch last looked: one that the dialog left as it was is not
+  // made into its bytes again (an album of many photos takes the window a while to make).
+  timer->OnTimer = [this, Albums = std::move(Albums),
+                    seen = std::map<const TQB_Album*, std::size_t>()](TTimer*) mutable {
+    Guarded([this, &Albums, &seen] {
+      std::vector<const TQB_Album*> changed;
+      for (const TQB_Album* album : Albums()) {
+        const std::size_t digest = EditableDigest(*album);
+        const auto [at, first] = seen.try_emplace(album, digest);
+        if (!first && at->second == digest) continue;
+        at->second = digest;
+        changed.push_back(album);
+      }
+      if (!changed.empty()) AlbumsChangedWithoutSnapshot(changed);
+    });
   };
   return timer;
 }
 
 void TfrmAlbumMain::WriteDueRecovery() {
+  // A polite end writes the ids and the albums into their files itself: nothing is made for the
+  // recovery meanwhile, and what is due stays due should the end be called off.
+  if (FClosingOnRequest) return;
   if (FRecoveryDue) {
     WriteRecoveryNow();
     return;

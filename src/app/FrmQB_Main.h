@@ -502,6 +502,13 @@ private:
   // Service ids given since the last save, by album GUID, with their photos' places
   // (ServiceIdStored; a place of -1 where the photo was not found).
   std::map<String, std::vector<TServiceIdPlace>> FIdsUnsaved;
+  // The album files WriteServiceIdAlbums wrote since the last save: the bytes read and the ids
+  // placed into them.
+  struct TWrittenWithIds {
+    std::string Read;
+    std::vector<TServiceIdEdit> Edits;
+  };
+  std::map<String, TWrittenWithIds> FWrittenWithIds;
   // Why the last SaveAll failed (its box may not have been shown during a polite end).
   String FSaveError;
   bool FStartEnded = false;

@@ -90,6 +90,11 @@ String TQB_Album::getPageCaption(const TQB_Page* APage) const {
 }
 
 void TQB_Album::saveToXML(TXMLItem& AlbumNode) const {
+  TXMLItem* pages = saveHeadToXML(AlbumNode);
+  for (const TQB_Page* page : *this) page->saveToXML(*pages->CreateChild(kPage, u""));
+}
+
+TXMLItem* TQB_Album::saveHeadToXML(TXMLItem& AlbumNode) const {
   AlbumNode.SetElement(kTitle, Title);
   AlbumNode.SetElement(kGroup, GroupName);
   AlbumNode.SetElement(kActivePage, ActivePageIdx);
@@ -100,8 +105,7 @@ void TQB_Album::saveToXML(TXMLItem& AlbumNode) const {
   AlbumNode.SetElement(kPtzAlbID, Photozo_AlbumID);
   AlbumNode.SetElement(kDataVersion, kDataVersionValue);
   AlbumNode.CreateChild(kAlbumComment, AlbumComment);
-  TXMLItem* pages = AlbumNode.CreateChild(kPages, u"");
-  for (const TQB_Page* page : *this) page->saveToXML(*pages->CreateChild(kPage, u""));
+  return AlbumNode.CreateChild(kPages, u"");
 }
 
 void TQB_Album::loadFromXML(const TXMLItem& AlbumNode) {
@@ -133,13 +137,43 @@ void TQB_Album::loadFromXML(const TXMLItem& AlbumNode) {
 }
 
 std::string TQB_Album::saveToBytes() const {
-  TXMLProject doc(false);
-  saveToXML(*doc.RootItem()->CreateChild(kAlbum, u""));
-  return doc.SaveToBytes();
+  TXMLByteWriter writer(false);
+  writeTo(writer);
+  return writer.Take();
+}
+
+void TQB_Album::saveToBytes(const std::function<void(std::string_view)>& Piece) const {
+  TXMLByteWriter writer(false, Piece);
+  writeTo(writer);
+  writer.Take();
+}
+
+void TQB_Album::writeTo(TXMLByteWriter& writer) const {
+  // The bytes of a document holding the album's element (saveToXML), made a page at a time: a
+  // large album is never held whole as elements beside its bytes.
+  TXMLItem album(nullptr, kAlbum, u"", false);
+  TXMLItem* pages = saveHeadToXML(album);
+  if (Count() == 0) {
+    writer.Write(album, 0);
+    return;
+  }
+  writer.Begin(album, 0);
+  for (int i = 0; i < album.Items().Count(); ++i)
+    if (const TXMLItem* item = album.Items()[i]; item && item != pages) writer.Write(*item, 1);
+  writer.Begin(*pages, 1);
+  for (const TQB_Page* page : *this) {
+    TXMLItem node(nullptr, kPage, u"", false);
+    page->saveToXML(node);
+    writer.Write(node, 2);
+  }
+  writer.End(kPages, 1);
+  writer.End(kAlbum, 0);
 }
 
 void TQB_Album::saveToFile(const String& FileName) const {
-  const std::string bytes = saveToBytes();
-  // Data files hold the service password: readable by the user only.
-  AtomicWriteFile(FileName, bytes, 0600);
+  // Data files hold the service password: readable by the user only. The bytes go to the file as
+  // they are made.
+  TAtomicFileWriter file(FileName, 0600);
+  saveToBytes([&file](std::string_view piece) { file.Write(piece); });
+  file.Commit();
 }

@@ -7,8 +7,12 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/StringList.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
+class TXMLByteWriter;
 class TXMLItem;
 
 // One album: its pages in order. Frees its pages only in FreeAllPages. Every way of putting a
@@ -51,13 +55,18 @@ public:
 
   void loadFromXML(const TXMLItem& AlbumNode);
   void saveToXML(TXMLItem& AlbumNode) const;
-  // The bytes of the album file.
+  // The bytes of the album file: those of a document holding the album's element (saveToXML).
   std::string saveToBytes() const;
+  // The same bytes handed to Piece a megabyte or so at a time, as they are made.
+  void saveToBytes(const std::function<void(std::string_view)>& Piece) const;
   // Writes an album file atomically; raises the platform's file errors.
   void saveToFile(const String& FileName) const;
 
 private:
   void Adopt(TQB_Page* Page) const;
+  // The album's attributes and its elements before the pages; returns the pages' element, empty.
+  TXMLItem* saveHeadToXML(TXMLItem& AlbumNode) const;
+  void writeTo(TXMLByteWriter& Writer) const;
 
   std::unique_ptr<TQB_Memo> FPageTitleDefault;
 };

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <unordered_set>
 #include <utility>
@@ -413,7 +414,7 @@ void TQB_Albums::saveToXML(TXMLItem& RootNode, bool SaveAllMode) const {
 
 void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
   if (!SaveAllMode) {
-    saveLinkedFiles(FileName);
+    saveLinkedFiles(FileName, nullptr);
     return;
   }
   // A link, folder, pipe or device at the file's place is never written over (nor through).
@@ -424,7 +425,53 @@ void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
   doc.SaveToFile(FileName);
 }
 
-void TQB_Albums::saveLinkedFiles(const String& FileName) const {
+void TQB_Albums::saveToFile(const String& FileName,
+                            const std::map<String, std::vector<std::string_view>>& Written) const {
+  saveLinkedFiles(FileName, &Written);
+}
+
+namespace {
+
+// Bytes as pieces that follow one another, gone through from the start.
+class TPiecesCursor {
+public:
+  explicit TPiecesCursor(const std::vector<std::string_view>& Pieces) : FPieces(Pieces) {}
+  // Whether the bytes go on with Bytes; when they do, the cursor moves past them.
+  bool Next(std::string_view Bytes) {
+    size_t piece = FPiece, at = FAt;
+    while (!Bytes.empty()) {
+      if (piece == FPieces.size()) return false;
+      const std::string_view here = FPieces[piece].substr(at);
+      const size_t n = std::min(here.size(), Bytes.size());
+      if (here.substr(0, n) != Bytes.substr(0, n)) return false;
+      Bytes.remove_prefix(n);
+      at += n;
+      if (at == FPieces[piece].size()) ++piece, at = 0;
+    }
+    FPiece = piece;
+    FAt = at;
+    return true;
+  }
+  bool AtEnd() const {
+    for (size_t piece = FPiece, at = FAt; piece < FPieces.size(); ++piece, at = 0)
+      if (FPieces[piece].size() > at) return false;
+    return true;
+  }
+  // The bytes gone through.
+  void WriteDone(TAtomicFileWriter& Out) const {
+    for (size_t piece = 0; piece < FPiece; ++piece) Out.Write(FPieces[piece]);
+    if (FPiece < FPieces.size()) Out.Write(FPieces[FPiece].substr(0, FAt));
+  }
+
+private:
+  const std::vector<std::string_view>& FPieces;
+  size_t FPiece = 0, FAt = 0;
+};
+
+}  // namespace
+
+void TQB_Albums::saveLinkedFiles(const String& FileName,
+                                 const std::map<String, std::vector<std::string_view>>* Written) const {
   // Album files are named by GUID: nothing is written unless every name stays in the folder.
   for (const TQB_Album* album : *this)
     if (!IsValidGUIDString(album->GUID)) throw EInvalidOperation(u"Invalid album GUID: " + album->GUID);
@@ -435,7 +482,31 @@ void TQB_Albums::saveLinkedFiles(const String& FileName) const {
   saveToXML(*doc.RootItem(), false);
   doc.SaveToFile(FileName);
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
-  for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album));
+  for (const TQB_Album* album : *this) {
+    const String file = AlbumFileName(folder, *album);
+    const auto written = Written ? Written->find(file) : decltype(Written->find(file))();
+    if (!Written || written == Written->end()) {
+      album->saveToFile(file);
+      continue;
+    }
+    // Compared as they are made with the bytes the file holds; the file is written (the bytes
+    // that matched first) from the first that differs on.
+    TPiecesCursor known(written->second);
+    std::optional<TAtomicFileWriter> out;
+    auto differ = [&] {
+      // Data files hold the service password: readable by the user only.
+      out.emplace(file, 0600);
+      known.WriteDone(*out);
+    };
+    album->saveToBytes([&](std::string_view piece) {
+      if (!out && known.Next(piece)) return;
+      if (!out) differ();
+      out->Write(piece);
+    });
+    if (!out && known.AtEnd()) continue;
+    if (!out) differ();
+    out->Commit();
+  }
 }
 
 void TQB_Albums::saveAlbumsToFile(const String& FileName, const std::vector<const TQB_Album*>& Albums) const {

@@ -83,6 +83,10 @@ public:
   // at the project file's place (a link, folder, pipe or device) EFCreateError, before
   // anything is written.
   void saveToFile(const String& FileName, bool SaveAllMode) const;
+  // The same without SaveAllMode; an album file whose bytes Written holds (in pieces that follow
+  // one another, as written lately) is compared with the album's bytes as they are made, and
+  // written only where they differ.
+  void saveToFile(const String& FileName, const std::map<String, std::vector<std::string_view>>& Written) const;
   // The files of Albums alone, as saveToFile writes them beside the project file FileName, which is
   // left as it is: for what must reach the disk before the rest of the set.
   void saveAlbumsToFile(const String& FileName, const std::vector<const TQB_Album*>& Albums) const;
@@ -145,7 +149,7 @@ private:
   // The project file's bytes, as saveToFile writes them.
   std::string projectBytes() const;
   // saveToFile without SaveAllMode.
-  void saveLinkedFiles(const String& FileName) const;
+  void saveLinkedFiles(const String& FileName, const std::map<String, std::vector<std::string_view>>* Written) const;
 
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;

@@ -369,12 +369,16 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
   WriteRecoveryContent(changed, Pending.Set.Project, FDataFolder, FProjectName);
 }
 
+bool TRecoveryWriter::DropPending() {
+  std::lock_guard lock(FPendingLock);
+  const bool pending = FPending.has_value();
+  FPending.reset();
+  return pending;
+}
+
 void TRecoveryWriter::Discard() {
   // A set not begun is not written: the data holds it by now. The write under way is waited for.
-  {
-    std::lock_guard lock(FPendingLock);
-    FPending.reset();
-  }
+  DropPending();
   if (FLastJob >= 0) FWorker->Wait(FLastJob);
   FFailing = false;
   // The data holds every album as saved now.

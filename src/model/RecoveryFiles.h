@@ -124,6 +124,9 @@ public:
   // OnIdsNotPlaced, on the worker, its ids left out.
   void WriteIds(std::string Project, std::vector<TRecoveryIds> Ids);
   std::function<void(const String& AlbumFile)> OnIdsNotPlaced;
+  // Drops the sets handed over that no write has begun, without waiting for the write under way
+  // (a polite end writes the data itself); whether one was dropped.
+  bool DropPending();
   // Drops the sets handed over that no write has begun and waits for the write under way, then
   // removes the recovery folder (after a normal save);
   // a removal that fails is told through TakeRecoveryNotices, never raised.

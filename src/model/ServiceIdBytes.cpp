@@ -30,11 +30,6 @@ size_t FindChars(std::string_view bytes, std::string_view pattern, size_t from, 
   return kNotFound;
 }
 
-struct TEdit {
-  size_t at = 0, erase = 0;
-  std::string insert;
-};
-
 }  // namespace
 
 bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids) {
@@ -43,15 +38,40 @@ bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlac
 }
 
 bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids, std::string& Scratch) {
+  std::vector<TServiceIdEdit> edits;
+  if (!ServiceIdEdits(Bytes, AlbumID, std::move(Ids), edits)) return false;
+  Scratch.clear();
+  Scratch.reserve(Bytes.size() + edits.size() * 32);
+  for (std::string_view piece : EditedPieces(Bytes, edits)) Scratch += piece;
+  Bytes.swap(Scratch);
+  return true;
+}
+
+std::vector<std::string_view> EditedPieces(std::string_view Bytes, const std::vector<TServiceIdEdit>& Edits) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(Edits.size() * 2 + 1);
+  size_t from = 0;
+  for (const TServiceIdEdit& edit : Edits) {
+    pieces.push_back(Bytes.substr(from, edit.At - from));
+    pieces.push_back(edit.Insert);
+    from = edit.At + edit.Erase;
+  }
+  pieces.push_back(Bytes.substr(from));
+  return pieces;
+}
+
+bool ServiceIdEdits(std::string_view Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids,
+                    std::vector<TServiceIdEdit>& Edits) {
+  Edits.clear();
   std::stable_sort(Ids.begin(), Ids.end(), [](const TServiceIdPlace& a, const TServiceIdPlace& b) {
     return a.Page != b.Page ? a.Page < b.Page : a.Index < b.Index;
   });
-  const std::string_view bytes(Bytes);
+  const std::string_view bytes = Bytes;
   const std::string page = StringToUtf16LE(kPageStart), photo = StringToUtf16LE(kPhotoStart);
   const std::string guid = StringToUtf16LE(kGuidAttribute), fixedHeight = StringToUtf16LE(kFixedHeightAttribute);
   const std::string idAttribute = StringToUtf16LE(kIdAttribute);
   const std::string quote = StringToUtf16LE(u"\""), lineBreak = StringToUtf16LE(u"\r\n");
-  std::vector<TEdit> edits;
+  std::vector<TServiceIdEdit>& edits = Edits;
   // The album's own id, in its start tag.
   {
     const std::string album = StringToUtf16LE(kAlbumStart), albumId = StringToUtf16LE(kAlbumIdAttribute);
@@ -108,15 +128,5 @@ bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlac
       edits.push_back({after, 0, idAttribute + StringToUtf16LE(IntToStr(place.Id)) + quote});
     }
   }
-  Scratch.clear();
-  Scratch.reserve(Bytes.size() + edits.size() * 32);
-  size_t from = 0;
-  for (const TEdit& edit : edits) {
-    Scratch.append(bytes.substr(from, edit.at - from));
-    Scratch += edit.insert;
-    from = edit.at + edit.erase;
-  }
-  Scratch.append(bytes.substr(from));
-  Bytes.swap(Scratch);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/runtime/String.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A photo of an album by its place (the page's index in the album, the photo's index on the
@@ -26,3 +27,17 @@ bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlac
 // The same, the new bytes made in Scratch, which then holds the old ones: a caller that places ids
 // again and again into a large album's bytes reuses the memory instead of taking new pages.
 bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids, std::string& Scratch);
+
+// A change that places ids: the Erase bytes at At give way to Insert.
+struct TServiceIdEdit {
+  size_t At = 0;
+  size_t Erase = 0;
+  std::string Insert;
+};
+// The changes PlaceServiceIds makes to Bytes, in the order of their places; false where it is
+// false. With EditedPieces, the bytes with the ids go to a file without being made whole.
+bool ServiceIdEdits(std::string_view Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids,
+                    std::vector<TServiceIdEdit>& Edits);
+// Bytes with Edits made, as the pieces that follow one another (parts of Bytes and the edits'
+// texts, which they point into).
+std::vector<std::string_view> EditedPieces(std::string_view Bytes, const std::vector<TServiceIdEdit>& Edits);

@@ -225,56 +225,70 @@ void AppendStartTag(String& s, const TXMLItem& item, bool base64) {
 // the tree; nothing the program writes comes near it.
 constexpr size_t kMaxIndentDepth = 64;
 
-// Writes the children of root, depth first with an explicit stack.
-void WriteTree(const TXMLItem& root, bool indented, bool base64, TStringList& out) {
-  struct Frame {
-    const TXMLItem* item;
-    int next;
-  };
-  std::vector<Frame> stack{{&root, 0}};
+// Writes element and what it holds, its start tag at depth, depth first with an explicit stack;
+// out takes each line (Add).
+template <class TLines>
+void WriteElement(const TXMLItem& element, size_t depth, bool indented, bool base64, TLines& out) {
+  std::vector<const TXMLItem*> open;  // the elements whose end tags are still to come
+  std::vector<int> next;              // each one's next child
   String line;
-  auto startLine = [&](size_t depth) {
+  auto startLine = [&](size_t level) {
     line.clear();
-    if (indented) line.append(std::min(depth, kMaxIndentDepth) * 2, u' ');
+    if (indented) line.append(std::min(level, kMaxIndentDepth) * 2, u' ');
   };
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    const TXMLItemList& items = top.item->Items();
-    if (top.next >= items.Count()) {
-      if (stack.size() > 1) {
-        startLine(stack.size() - 2);
-        line += u"</";
-        line += top.item->Tag();
-        line += u'>';
-        out.Add(line);
-      }
-      stack.pop_back();
-      continue;
-    }
-    const TXMLItem* child = items[top.next++];
-    if (!child) continue;
-    startLine(stack.size() - 1);
-    AppendStartTag(line, *child, base64);
-    if (child->Items().Count() > 0) {
+  auto write = [&](const TXMLItem& item) {
+    startLine(depth + open.size());
+    AppendStartTag(line, item, base64);
+    if (item.Items().Count() > 0) {
       line += u'>';
       out.Add(line);
-      stack.push_back({child, 0});
-      continue;
+      open.push_back(&item);
+      next.push_back(0);
+      return;
     }
     size_t startTagEnd = line.size();
     line += u'>';
-    AppendWrittenValue(line, child->Value(), base64);
+    AppendWrittenValue(line, item.Value(), base64);
     if (line.size() > startTagEnd + 1) {
       line += u"</";
-      line += child->Tag();
+      line += item.Tag();
       line += u'>';
     } else {
       line.resize(startTagEnd);
       line += u" />";
     }
     out.Add(line);
+  };
+  write(element);
+  while (!open.empty()) {
+    const TXMLItemList& items = open.back()->Items();
+    if (next.back() >= items.Count()) {
+      const TXMLItem* done = open.back();
+      open.pop_back();
+      next.pop_back();
+      startLine(depth + open.size());
+      line += u"</";
+      line += done->Tag();
+      line += u'>';
+      out.Add(line);
+      continue;
+    }
+    if (const TXMLItem* child = items[next.back()++]) write(*child);
   }
 }
+
+// Writes the children of root, the document's top-level elements.
+template <class TLines>
+void WriteTree(const TXMLItem& root, bool indented, bool base64, TLines& out) {
+  const TXMLItemList& items = root.Items();
+  for (int i = 0; i < items.Count(); ++i)
+    if (const TXMLItem* item = items[i]) WriteElement(*item, 0, indented, base64, out);
+}
+
+struct TWriterLines {
+  TXMLByteWriter& writer;
+  void Add(StringView line) { writer.Line(line); }
+};
 
 }  // namespace
 
@@ -470,6 +484,14 @@ TStringList TXMLProject::SaveToStringList() const {
 }
 
 std::string TXMLProject::SaveToBytes() const {
+  if (!FEncrypted) {
+    // Straight into the bytes: no line is held beside them.
+    TXMLByteWriter writer(FUseBase64, FIndented);
+    if (FRootItem)
+      for (int i = 0; i < FRootItem->Items().Count(); ++i)
+        if (const TXMLItem* item = FRootItem->Items()[i]) writer.Write(*item, 0);
+    return writer.Take();
+  }
   TStringList lines = SaveToStringList();
   size_t units = 1;  // the byte-order mark
   for (int i = 0; i < lines.Count(); ++i) units += lines[i].size() + 2;
@@ -481,6 +503,74 @@ std::string TXMLProject::SaveToBytes() const {
     AppendUtf16LE(bytes, u"\r\n");
   }
   return bytes;
+}
+
+// --- TXMLByteWriter --------------------------------------------------------------------------
+
+TXMLByteWriter::TXMLByteWriter(bool UseBase64, bool Indented) : FUseBase64(UseBase64), FIndented(Indented) {
+  AppendUtf16LE(FBytes, u"\uFEFF");
+  Line(kHeader);
+}
+
+TXMLByteWriter::TXMLByteWriter(bool UseBase64, std::function<void(std::string_view)> Piece)
+    : TXMLByteWriter(UseBase64) {
+  FPiece = std::move(Piece);
+}
+
+void TXMLByteWriter::Write(const TXMLItem& Item, int Depth) {
+  TWriterLines lines{*this};
+  WriteElement(Item, size_t(std::max(Depth, 0)), FIndented, FUseBase64, lines);
+}
+
+void TXMLByteWriter::Line(StringView Line) {
+  constexpr size_t kPieceBytes = size_t(1) << 20;
+  if (FBytes.size() + (Line.size() + 2) * 2 > kPieceBytes && !FBytes.empty()) {
+    if (FPiece) {
+      FPiece(FBytes);
+      FBytes.clear();
+    } else {
+      FPieces.push_back(std::move(FBytes));
+      FBytes = std::string();
+    }
+    FBytes.reserve(kPieceBytes);
+  }
+  AppendUtf16LE(FBytes, Line);
+  AppendUtf16LE(FBytes, u"\r\n");
+}
+
+std::string TXMLByteWriter::Take() {
+  if (FPiece) {
+    if (!FBytes.empty()) FPiece(FBytes);
+    FBytes.clear();
+    return std::string();
+  }
+  if (FPieces.empty()) return std::move(FBytes);
+  size_t size = FBytes.size();
+  for (const std::string& piece : FPieces) size += piece.size();
+  std::string bytes;
+  bytes.reserve(size);
+  for (const std::string& piece : FPieces) bytes += piece;
+  bytes += FBytes;
+  FPieces.clear();
+  FBytes.clear();
+  return bytes;
+}
+
+void TXMLByteWriter::Begin(const TXMLItem& Item, int Depth) {
+  String line;
+  if (FIndented) line.append(std::min(size_t(std::max(Depth, 0)), kMaxIndentDepth) * 2, u' ');
+  AppendStartTag(line, Item, FUseBase64);
+  line += u'>';
+  Line(line);
+}
+
+void TXMLByteWriter::End(StringView Tag, int Depth) {
+  String line;
+  if (FIndented) line.append(std::min(size_t(std::max(Depth, 0)), kMaxIndentDepth) * 2, u' ');
+  line += u"</";
+  line += Tag;
+  line += u'>';
+  Line(line);
 }
 
 bool TXMLProject::SaveToFile(const String& filename) const {

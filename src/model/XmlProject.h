@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -225,6 +226,35 @@ private:
   TXMLItemList FItems;
   TXMLAttributes FAttributes;
   bool FUseBase64 = false;
+};
+
+// A document's bytes as TXMLProject::SaveToBytes writes them (not scrambled), made element by
+// element: a large document need not be held whole as elements. Starts with the byte-order mark
+// and the declaration; the document's top-level elements are at depth 0.
+class TXMLByteWriter {
+public:
+  TXMLByteWriter(bool UseBase64, bool Indented = true);
+  // The bytes handed to Piece as they are made, a megabyte or so at a time (the memory of one
+  // piece taken again for the next), instead of kept.
+  TXMLByteWriter(bool UseBase64, std::function<void(std::string_view)> Piece);
+  // An element with all it holds.
+  void Write(const TXMLItem& Item, int Depth);
+  // An element's start tag alone, its children written after it one level deeper, whatever
+  // Item holds; End writes its end tag.
+  void Begin(const TXMLItem& Item, int Depth);
+  void End(StringView Tag, int Depth);
+  // A line as it stands, CR LF after it.
+  void Line(StringView Line);
+  // The bytes; with Piece, hands it the last piece and returns nothing.
+  std::string Take();
+
+private:
+  std::function<void(std::string_view)> FPiece;
+  // The bytes in pieces of about a megabyte: a large document's bytes are copied once, into the
+  // memory they end in, not each time that memory would grow.
+  std::vector<std::string> FPieces;
+  std::string FBytes;  // the piece being written
+  bool FUseBase64, FIndented;
 };
 
 // One document. The root item is a pseudo element tagged "ROOT" that is never written; its

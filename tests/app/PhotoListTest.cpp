@@ -970,7 +970,8 @@ TEST_F(PhotoList, TheIdsOfAnUploadOnALargeSetGoToTheDiskTogetherWithTheirAlbumAl
 
 // A polite end with the photo list and an upload open: the ids' album alone is written before the
 // end waits for the upload, and the close that follows saves the set once: an album the end did
-// not change is not written before the wait, and once at the close.
+// not change is not written before the wait, and once at the close; the ids' album, which nothing
+// changed since, not again.
 TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
   TPhotoListServiceScope scope(SilentAfter(3));
   TQB_Album* other = Album(u"冬休み", 3);
@@ -979,7 +980,7 @@ TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
   const String albumFile = DataFolder + album->GUID + String(kAlbumExt);
   const String otherFile = DataFolder + other->GUID + String(kAlbumExt);
   const ino_t savedBefore = InodeOf(otherFile);
-  ino_t otherWhileWaiting = 0;
+  ino_t otherWhileWaiting = 0, albumWhileWaiting = 0;
   std::vector<int> savedWhileWaiting;
   UploadFromThePhotoList([&](TfrmPhotozou_Association* upload) {
     upload->btnUpload.Click();
@@ -988,6 +989,7 @@ TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
     // Runs from the end's wait for the photo in flight.
     Application()->Queue([&] {
       otherWhileWaiting = InodeOf(otherFile);
+      albumWhileWaiting = InodeOf(albumFile);
       savedWhileWaiting = StoredIds(albumFile);
     });
     w.CloseOnRequest();
@@ -997,6 +999,7 @@ TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
   EXPECT_EQ(savedWhileWaiting, (std::vector<int>{1001, 1002, 1003, 0, 0}));
   EXPECT_EQ(otherWhileWaiting, savedBefore) << "only the ids' album is written before the wait";
   EXPECT_NE(InodeOf(otherFile), savedBefore) << "the close saves the set";
+  EXPECT_EQ(InodeOf(albumFile), albumWhileWaiting) << "the ids' album, unchanged since, is not written again";
   EXPECT_EQ(StoredIds(albumFile), (std::vector<int>{1001, 1002, 1003, 0, 0}));
 }
 

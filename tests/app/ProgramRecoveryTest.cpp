@@ -324,6 +324,38 @@ TEST_F(ProgramRecovery, ThePhotoListsChangesReachTheRecoveryWhileItIsOpen) {
   EXPECT_EQ(recoveredId, 4711);
 }
 
+// The photo list's watch hands the recovery an album that changed since it last looked, even
+// without a call, and passes over one left as it was: a large album is not made into its bytes
+// each time the watch looks.
+TEST_F(ProgramRecovery, ThePhotoListsWatchHandsOverOnlyAnAlbumThatChanged) {
+  TfrmAlbumMain& w = Window();
+  TQB_Page& page = PageWith({{WriteJpeg(u"photo.jpg", 64, 48), {10000, 10000, 64000, 48000}}});
+  TQB_Photo& photo = *page.Photos().GetItem(0);
+  ASSERT_TRUE(w.SaveAll());
+  ASSERT_NE(w.Recovery(), nullptr);
+  // The albums handed over after each look, counted from the dialog's opening.
+  std::vector<int> handed;
+  FDialog = [&](TForm&) {
+    const int before = w.Recovery()->HandedOver().Albums;
+    auto look = [&] {
+      // The dialog's watch, then the write it may wait for.
+      FireTimersForTesting();
+      FireTimersForTesting();
+      handed.push_back(w.Recovery()->HandedOver().Albums - before);
+    };
+    look();  // the album as the list found it
+    look();
+    photo.Title = u"夕焼け";
+    look();
+    look();
+    photo.Tags().Add(u"海");
+    look();
+    return int(mrOk);
+  };
+  w.ShowPhotoList();
+  EXPECT_EQ(handed, (std::vector<int>{1, 1, 2, 2, 3}));
+}
+
 // A polite end while the question is shown (or before it is asked) ends the program with 0 and
 // takes no answer: the data and the recovery stay as they were, and the next start asks again.
 TEST_F(ProgramRecovery, APoliteEndWhileTheQuestionIsShownChangesNothing) {

@@ -132,6 +132,29 @@ TEST_F(AlbumFiles, SavedSetMatchesHandDerivedFilesByteForByte) {
   EXPECT_EQ(ReadFileBytes(AlbumFile(2)), ReadData("album2.qbf"));
 }
 
+// The album file's bytes, made a page at a time, are those of a document holding the album's
+// element whole: with and without pages, an empty page, and values to escape.
+TEST_F(AlbumFiles, AnAlbumsBytesAreThoseOfADocumentHoldingItsElement) {
+  BuildExpectedSet(set);
+  TQB_Album* deep = AddNewAlbum(set);
+  deep->Title = U("<\"&'>\r\n\t");
+  AddNewPage(*deep);
+  TQB_Photo* photo = new TQB_Photo();
+  photo->Comment = U("一行目\r\n<二行目>");
+  photo->Tags().Add(U("タグ&"));
+  AddNewPage(*deep)->Photos().Add(photo);
+  for (const TQB_Album* album : set) {
+    SCOPED_TRACE(StringToUtf8(album->Title));
+    TXMLProject doc(false);
+    album->saveToXML(*doc.RootItem()->CreateChild(u"album", u""));
+    const TStringList lines = doc.SaveToStringList();
+    std::string whole = StringToUtf16LE(u"\uFEFF");
+    for (int i = 0; i < lines.Count(); ++i) whole += StringToUtf16LE(lines[i] + u"\r\n");
+    EXPECT_EQ(album->saveToBytes(), whole);
+    EXPECT_EQ(doc.SaveToBytes(), whole);
+  }
+}
+
 TEST_F(AlbumFiles, ExpectedFilesAreTheirReadableTwins) {
   for (auto [bin, twin] : {std::pair{"project.qbp", "project.utf8.xml"},
                            {"album1.qbf", "album1.utf8.xml"}, {"album2.qbf", "album2.utf8.xml"}}) {
