@@ -2,6 +2,7 @@
 #include "model/ServiceIdBytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -23,10 +24,17 @@ constexpr char16_t kIdAttribute[] = u" ptzid=\"";
 constexpr size_t kNotFound = std::string_view::npos;
 
 // Where pattern next lies whole in [from, end), at a character's start; kNotFound when nowhere.
+// Searched by memmem: every line starts with the patterns' first character, which a search by
+// that character would stop at, line by line through a large album's bytes.
 size_t FindChars(std::string_view bytes, std::string_view pattern, size_t from, size_t end) {
-  for (size_t at = bytes.find(pattern, from); at != kNotFound && at + pattern.size() <= end;
-       at = bytes.find(pattern, at + 1))
+  end = std::min(end, bytes.size());
+  while (from < end && end - from >= pattern.size()) {
+    const void* found = ::memmem(bytes.data() + from, end - from, pattern.data(), pattern.size());
+    if (!found) return kNotFound;
+    const size_t at = size_t(static_cast<const char*>(found) - bytes.data());
     if (at % 2 == 0) return at;
+    from = at + 1;
+  }
   return kNotFound;
 }
 

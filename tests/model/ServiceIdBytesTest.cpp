@@ -16,12 +16,14 @@ struct TVariedAlbum {
   TQB_Albums set;
   TQB_Album* album = AddNewAlbum(set);
   TVariedAlbum() {
-    album->Title = u"<page 旅行>";
+    // Characters whose bytes hold a page's and a photo's start at an odd place, across characters.
+    album->Title = u"<page 旅行>\u0D05\u0A00\u2000\u2000\u2000\u2000\u3C00\u7000\u6100\u6700\u6500\u2000";
     album->AlbumComment = u"一行目\r\n    <photo ";
     int n = 0;
     for (int p = 0; p < 3; ++p) {
       TQB_Page* page = AddNewPage(*album);
-      page->Title = u"ページ\r\n    <page x";
+      page->Title =
+          u"ページ\r\n    <page x\u0D05\u0A00" + String(8, u'\u2000') + u"\u3C00\u7000\u6800\u6F00\u7400\u6F00\u2000";
       for (int k = 0; k < 4; ++k, ++n) {
         auto* photo = new TQB_Photo;
         photo->GUID = TestGUID(n);
