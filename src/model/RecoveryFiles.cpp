@@ -346,7 +346,7 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
   std::vector<String> notPlaced;
   for (TRecoveryIds& ids : albumIds) {
     if (auto held = FindAlbum(FDiffering, ids.AlbumFile); held != FDiffering.end()) {
-      if (!PlaceServiceIds(held->second, ids.AlbumID, std::move(ids.Ids), FPlacingScratch))
+      if (!PlaceServiceIds(held->second, ids.AlbumID, std::move(ids.Ids)))
         notPlaced.push_back(ids.AlbumFile);
       else if (!DiffersFromData(*held, FDataFolder)) FDiffering.erase(held);
       continue;
@@ -358,7 +358,7 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
       notPlaced.push_back(ids.AlbumFile);
       continue;
     }
-    if (PlaceServiceIds(album.second, ids.AlbumID, std::move(ids.Ids), FPlacingScratch)) takeIn(album);
+    if (PlaceServiceIds(album.second, ids.AlbumID, std::move(ids.Ids))) takeIn(album);
     else notPlaced.push_back(ids.AlbumFile);
   }
   if (OnIdsNotPlaced)
@@ -383,7 +383,6 @@ void TRecoveryWriter::Discard() {
   FFailing = false;
   // The data holds every album as saved now.
   FDiffering.clear();
-  FPlacingScratch = std::string();
   const std::uint64_t given = gNoticesGiven;
   try {
     RemoveRecovery(FDataFolder, FProjectName);

@@ -158,8 +158,6 @@ private:
   // On the worker (and in Discard, once it has waited): the albums handed over that differ from
   // their files in the data folder, by file name.
   std::vector<std::pair<String, std::string>> FDiffering;
-  // On the worker: the memory ids are placed in (PlaceServiceIds), kept for the next placing.
-  std::string FPlacingScratch;
   // The newest set handed over that no write has taken yet; a job is queued for it.
   std::mutex FPendingLock;
   std::optional<TPendingSet> FPending;

@@ -2,6 +2,7 @@
 #include "model/ServiceIdBytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -23,27 +24,52 @@ constexpr char16_t kIdAttribute[] = u" ptzid=\"";
 constexpr size_t kNotFound = std::string_view::npos;
 
 // Where pattern next lies whole in [from, end), at a character's start; kNotFound when nowhere.
+// Searched by memmem: every line starts with the patterns' first character, which a search by
+// that character would stop at, line by line through a large album's bytes.
 size_t FindChars(std::string_view bytes, std::string_view pattern, size_t from, size_t end) {
-  for (size_t at = bytes.find(pattern, from); at != kNotFound && at + pattern.size() <= end;
-       at = bytes.find(pattern, at + 1))
+  end = std::min(end, bytes.size());
+  while (from < end && end - from >= pattern.size()) {
+    const void* found = ::memmem(bytes.data() + from, end - from, pattern.data(), pattern.size());
+    if (!found) return kNotFound;
+    const size_t at = size_t(static_cast<const char*>(found) - bytes.data());
     if (at % 2 == 0) return at;
+    from = at + 1;
+  }
   return kNotFound;
 }
 
 }  // namespace
 
 bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids) {
-  std::string scratch;
-  return PlaceServiceIds(Bytes, AlbumID, std::move(Ids), scratch);
-}
-
-bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids, std::string& Scratch) {
   std::vector<TServiceIdEdit> edits;
   if (!ServiceIdEdits(Bytes, AlbumID, std::move(Ids), edits)) return false;
-  Scratch.clear();
-  Scratch.reserve(Bytes.size() + edits.size() * 32);
-  for (std::string_view piece : EditedPieces(Bytes, edits)) Scratch += piece;
-  Bytes.swap(Scratch);
+  // How far the bytes after each edit move. Made in place, from the last edit back, where no edit
+  // moves bytes toward the front: only the bytes after an edit that grows move, and the album's id
+  // keeps its length once given, so that ids placed again and again into a large album's bytes
+  // cost what follows the first new id, not a copy of the album.
+  std::vector<size_t> shift(edits.size());
+  size_t grown = 0;
+  for (size_t i = 0; i < edits.size(); ++i) {
+    if (grown + edits[i].Insert.size() < edits[i].Erase) {
+      std::string made;
+      made.reserve(Bytes.size() + edits.size() * 32);
+      for (std::string_view piece : EditedPieces(Bytes, edits)) made += piece;
+      Bytes.swap(made);
+      return true;
+    }
+    grown = grown + edits[i].Insert.size() - edits[i].Erase;
+    shift[i] = grown;
+  }
+  size_t end = Bytes.size();
+  Bytes.resize(end + grown);
+  char* data = Bytes.data();
+  for (size_t i = edits.size(); i-- > 0;) {
+    const TServiceIdEdit& edit = edits[i];
+    const size_t from = edit.At + edit.Erase;
+    if (shift[i] != 0) std::memmove(data + from + shift[i], data + from, end - from);
+    std::memcpy(data + edit.At + (i == 0 ? 0 : shift[i - 1]), edit.Insert.data(), edit.Insert.size());
+    end = edit.At;
+  }
   return true;
 }
 

@@ -23,10 +23,9 @@ struct TServiceIdPlace {
 // become those the album writes with the ids. False, with Bytes left as they were, when a photo's
 // element is not at its place or holds another GUID (the album changed otherwise since the bytes
 // were made), or the bytes hold no album element.
+// The ids are placed into Bytes where they lie: placing them again and again into a large album's
+// bytes costs the ids and the bytes after the first that grows, not a copy of the album.
 bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids);
-// The same, the new bytes made in Scratch, which then holds the old ones: a caller that places ids
-// again and again into a large album's bytes reuses the memory instead of taking new pages.
-bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids, std::string& Scratch);
 
 // A change that places ids: the Erase bytes at At give way to Insert.
 struct TServiceIdEdit {

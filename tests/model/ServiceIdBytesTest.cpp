@@ -16,12 +16,14 @@ struct TVariedAlbum {
   TQB_Albums set;
   TQB_Album* album = AddNewAlbum(set);
   TVariedAlbum() {
-    album->Title = u"<page 旅行>";
+    // Characters whose bytes hold a page's and a photo's start at an odd place, across characters.
+    album->Title = u"<page 旅行>\u0D05\u0A00\u2000\u2000\u2000\u2000\u3C00\u7000\u6100\u6700\u6500\u2000";
     album->AlbumComment = u"一行目\r\n    <photo ";
     int n = 0;
     for (int p = 0; p < 3; ++p) {
       TQB_Page* page = AddNewPage(*album);
-      page->Title = u"ページ\r\n    <page x";
+      page->Title =
+          u"ページ\r\n    <page x\u0D05\u0A00" + String(8, u'\u2000') + u"\u3C00\u7000\u6800\u6F00\u7400\u6F00\u2000";
       for (int k = 0; k < 4; ++k, ++n) {
         auto* photo = new TQB_Photo;
         photo->GUID = TestGUID(n);
@@ -62,6 +64,30 @@ TEST(ServiceIdBytes, IdsPlacedMakeTheBytesTheAlbumWritesWithThem) {
   ASSERT_TRUE(PlaceServiceIds(bytes, 555, places));
   EXPECT_EQ(bytes, varied.album->saveToBytes());
   EXPECT_EQ(varied.PhotoAt(1, 2).Photozou_ID, 9004) << "the last of a photo's ids";
+}
+
+TEST(ServiceIdBytes, IdsPlacedOneBatchAfterAnotherKeepTheBytesTheAlbumWrites) {
+  TVariedAlbum varied;
+  std::string bytes = varied.album->saveToBytes();
+  // Each batch placed into the bytes the one before left: ids and the album's id that grow, keep
+  // their length, or shrink, before or after one that grows.
+  const struct {
+    int albumId;
+    std::vector<TServiceIdPlace> places;
+    const char* what;
+  } batches[] = {
+      {555, {varied.Place(2, 2, 7)}, "the album's id and a photo's at the end, both new"},
+      {555, {varied.Place(1, 0, 81), varied.Place(2, 3, 9)}, "a new id, and one held that keeps its length"},
+      {555, {varied.Place(0, 1, 12345), varied.Place(0, 3, 6)}, "one that grows before one that shrinks"},
+      {9, {varied.Place(1, 0, 8100000), varied.Place(2, 2, 3)}, "the album's id shrinks before an id that grows"},
+      {123456, {varied.Place(0, 1, 1)}, "the album's id grows before one that shrinks"},
+  };
+  for (const auto& batch : batches) {
+    for (const TServiceIdPlace& place : batch.places) varied.PhotoAt(place.Page, place.Index).Photozou_ID = place.Id;
+    varied.album->Photozo_AlbumID = batch.albumId;
+    ASSERT_TRUE(PlaceServiceIds(bytes, batch.albumId, batch.places)) << batch.what;
+    EXPECT_EQ(bytes, varied.album->saveToBytes()) << batch.what;
+  }
 }
 
 TEST(ServiceIdBytes, APhotoNotAtItsPlaceLeavesTheBytesAsTheyWere) {
