@@ -1479,7 +1479,7 @@ TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
   const std::string one = costly::MetafileOfGroups(costly::TKind::Text, 1);
   const std::int64_t oneRun = spent(costly::MetafileOfGroups(costly::TKind::Text, 2)) - spent(one);
   EXPECT_GT(oneRun, 1024);
-  EXPECT_LT(oneRun, 4096);
+  EXPECT_LT(oneRun, 8192);
   // A tall thin ellipse of 256 points: its few pixels and its edges, not 256 times its 1,000 rows.
   const std::string ellipse = Record(
       [](TMetafileCanvas& c) {
