@@ -59,8 +59,10 @@ constexpr std::int64_t kHugeHairlineRowWork = 128;
 constexpr std::int64_t kTextRunWork = 512;
 // Glyphs of fonts taller than this (pixels) are filled from their outlines by the context.
 constexpr std::int64_t kOutlinedGlyphPixels = 256;
-// Work of a letter of a run shaped: a Latin one, and one of another script.
-constexpr std::int64_t kLatinLetterWork = 64, kScriptLetterWork = 3072;
+// Work of a letter of a run shaped: a Latin one, and one of another script; and of a letter of
+// another block of code than the last such letter's: it starts an item of a script of its own,
+// shaped by its own rules, often in a font found by fallback.
+constexpr std::int64_t kLatinLetterWork = 64, kScriptLetterWork = 1024, kScriptChangeWork = 2048;
 // A curved shape or arc becomes fewer points than this.
 constexpr std::int64_t kCurvePoints = 2048;
 enum : std::uint32_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
@@ -1025,9 +1027,18 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
   // Smooth text is drawn into a picture of four bytes a pixel over its cell, then blended.
   if (DC.Font().Quality == ANTIALIASED_QUALITY) textCost *= 4;
   // Each letter is shaped, whatever the clipping: letters beyond Latin take their script's rules
-  // and often a font of their own, found by fallback.
+  // and often a font of their own, found by fallback, and a change of script starts a new item.
   std::int64_t letters = 0;
-  for (char16_t unit : text) letters += unit < 0x100 ? kLatinLetterWork : kScriptLetterWork;
+  int block = -1;
+  for (char16_t unit : text) {
+    if (unit < 0x100) {
+      letters += kLatinLetterWork;
+      continue;
+    }
+    if (unit >= 0xDC00 && unit < 0xE000) continue;  // the second half of a letter past 0xFFFF
+    letters += kScriptLetterWork + (block >= 0 && unit >> 7 != block ? kScriptChangeWork : 0);
+    block = unit >> 7;
+  }
   if (!Spend(kTextRunWork + textCost + letters + (hasBox ? AreaCost(mapped) : 0))) return;
   DC.ExtTextOut(at.X, at.Y, (hasBox ? drawOptions : 0) | (options & ETO_RTLREADING), hasBox ? &mapped : nullptr, text,
                 dx.size() == text.size() && !dx.empty() ? &dx : nullptr);
