@@ -27,7 +27,7 @@ constexpr std::int64_t kVertexWork = 64;
 constexpr std::int64_t kFigureWork = 256;
 // Work of a shape handed to the context beyond its figures: the pen and brush selected, its edges
 // listed and sorted.
-constexpr std::int64_t kShapeWork = 512;
+constexpr std::int64_t kShapeWork = 256;
 // Work of a pixel a fill paints: a raster operation over a large picture reads and writes memory
 // beyond the caches, about two units' time a pixel; a solid brush copied on only writes it.
 constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
