@@ -16,8 +16,10 @@ enum : std::uint32_t { AC_SRC_ALPHA = 1 };
 constexpr std::int32_t kMaxSourceExtent = 1 << 24;
 // Work of one band of a gradient rectangle beyond its pixels: a fill of its own.
 constexpr std::int64_t kGradientBandWork = 256;
-// Pixels of a region's rectangles copied on in a unit's time.
-constexpr std::int64_t kCopiedRegionPixels = 4;
+// Pixels of a region's rectangles copied on in a unit's time; of a region of more pixels than
+// the caches hold, each written out to memory, fewer.
+constexpr std::int64_t kCopiedRegionPixels = 4, kLargeCopiedRegionPixels = 2;
+constexpr std::int64_t kCachedRegionPixels = std::int64_t(1) << 22;
 enum : std::uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
 
 // The value of the bits of mask in pixel, scaled to 0..255.
@@ -400,7 +402,8 @@ void TEnhMetaPlayer::TImpl::Region(const TEmfRecord& r) {
   if ((r.Type == EMR_FILLRGN || r.Type == EMR_PAINTRGN) && brush.Style == BS_SOLID && DC.ROP2() == R2_COPYPEN) {
     std::int64_t inside = 0;
     for (const TRect& q : mapped) inside += std::int64_t(std::max(q.Width(), 0)) * std::max(q.Height(), 0);
-    painted = std::min(painted, inside / kCopiedRegionPixels + 1);
+    const std::int64_t perUnit = inside > kCachedRegionPixels ? kLargeCopiedRegionPixels : kCopiedRegionPixels;
+    painted = std::min(painted, inside / perUnit + 1);
   }
   if (!Spend(painted + std::int64_t(mapped.size()) * 16 + TRegion::UnionWork(mapped))) return;
   TRegion region = TRegion::FromRects(mapped);

@@ -27,7 +27,7 @@ constexpr std::int64_t kVertexWork = 64;
 constexpr std::int64_t kFigureWork = 256;
 // Work of a shape handed to the context beyond its figures: the pen and brush selected, its edges
 // listed and sorted.
-constexpr std::int64_t kShapeWork = 512;
+constexpr std::int64_t kShapeWork = 256;
 // Work of a pixel a fill paints: a raster operation over a large picture reads and writes memory
 // beyond the caches, about two units' time a pixel; a solid brush copied on only writes it.
 constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
@@ -39,6 +39,8 @@ constexpr std::int64_t kScannedRowWork = 24;
 // part of a drawing): each row costs as a few pixels.
 constexpr int kCachedFillRows = 256;
 constexpr std::int64_t kCachedScannedRowWork = 8;
+// Pixels of a path selected as the clipping made into a region in a unit's time.
+constexpr double kClipPathPixels = 4;
 // Work of a vertex of a line stroked as an outline beyond kVertexWork: its join (an arc of a
 // round one) made and flattened, its pieces' edges listed, sorted and filled from; of a dashed or
 // one-pixel pen's outline, filled in a mask, less. And of a row an edge of the outline crosses:
@@ -48,13 +50,19 @@ constexpr std::int64_t kOutlineVertexWork = 1536, kMaskedOutlineVertexWork = 512
 // Lines that cross more rows than this gather more pixels than the caches hold: each waits for
 // memory, several times as long.
 constexpr std::int64_t kCachedHairlineRows = std::int64_t(1) << 16;
-constexpr std::int64_t kCachedHairlineRowWork = 8, kHairlineRowWork = 64;
+constexpr std::int64_t kCachedHairlineRowWork = 8, kHairlineRowWork = 32;
+// Past this many rows the pixels gathered take more memory than the allocator keeps for reuse:
+// each record's are mapped and faulted in anew, several times as long again.
+constexpr std::int64_t kPooledHairlineRows = std::int64_t(1) << 22;
+constexpr std::int64_t kHugeHairlineRowWork = 128;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
 constexpr std::int64_t kTextRunWork = 512;
 // Glyphs of fonts taller than this (pixels) are filled from their outlines by the context.
 constexpr std::int64_t kOutlinedGlyphPixels = 256;
-// Work of a letter of a run shaped: a Latin one, and one of another script.
-constexpr std::int64_t kLatinLetterWork = 64, kScriptLetterWork = 1024;
+// Work of a letter of a run shaped: a Latin one, and one of another script; and of a letter of
+// another block of code than the last such letter's: it starts an item of a script of its own,
+// shaped by its own rules, often in a font found by fallback.
+constexpr std::int64_t kLatinLetterWork = 64, kScriptLetterWork = 1024, kScriptChangeWork = 2048;
 // A curved shape or arc becomes fewer points than this.
 constexpr std::int64_t kCurvePoints = 2048;
 enum : std::uint32_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
@@ -528,7 +536,9 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
               2 * (seenRows + double(work.Vertices) * pen) * kOutlineRowWork +
               (masked ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0);
   else if (hairline)
-    outline = seenRows * (seenRows > double(kCachedHairlineRows) ? kHairlineRowWork : kCachedHairlineRowWork);
+    outline = seenRows * (seenRows > double(kPooledHairlineRows)   ? kHugeHairlineRowWork
+                          : seenRows > double(kCachedHairlineRows) ? kHairlineRowWork
+                                                                   : kCachedHairlineRowWork);
   if (outlined && !masked) caps = 0;
   // In floating point: a hostile record's product may pass the range of the integers.
   double cost = double(kShapeWork) + outline + double(work.Vertices) * (kVertexWork + painted) + rows +
@@ -1017,9 +1027,18 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
   // Smooth text is drawn into a picture of four bytes a pixel over its cell, then blended.
   if (DC.Font().Quality == ANTIALIASED_QUALITY) textCost *= 4;
   // Each letter is shaped, whatever the clipping: letters beyond Latin take their script's rules
-  // and often a font of their own, found by fallback.
+  // and often a font of their own, found by fallback, and a change of script starts a new item.
   std::int64_t letters = 0;
-  for (char16_t unit : text) letters += unit < 0x100 ? kLatinLetterWork : kScriptLetterWork;
+  int block = -1;
+  for (char16_t unit : text) {
+    if (unit < 0x100) {
+      letters += kLatinLetterWork;
+      continue;
+    }
+    if (unit >= 0xDC00 && unit < 0xE000) continue;  // the second half of a letter past 0xFFFF
+    letters += kScriptLetterWork + (block >= 0 && unit >> 7 != block ? kScriptChangeWork : 0);
+    block = unit >> 7;
+  }
   if (!Spend(kTextRunWork + textCost + letters + (hasBox ? AreaCost(mapped) : 0))) return;
   DC.ExtTextOut(at.X, at.Y, (hasBox ? drawOptions : 0) | (options & ETO_RTLREADING), hasBox ? &mapped : nullptr, text,
                 dx.size() == text.size() && !dx.empty() ? &dx : nullptr);
@@ -1081,12 +1100,13 @@ void TEnhMetaPlayer::TImpl::SelectClipPath(std::uint32_t mode) {
   // the picture (three points made a mask of a gigabyte).
   const TPoint org = DC.ViewportOrg();
   const TRect limit = BaseClip.Box().Offset(-org.X, -org.Y);
-  // The mask covers the path's own box within that limit, each edge scanned down its rows.
+  // The region covers the path's own box within that limit: each row an edge crosses is scanned
+  // as a fill's, and its runs written a few pixels a unit.
   const TLineWork work = PathWork();
   const TRect area = work.Any ? IntersectRect(work.Box, limit) : TRect{};
   const double rows = work.ScannedRows(area.Height());
-  const double cost = double(std::max(area.Width(), 0)) * std::max(area.Height(), 0) + 1 +
-                      double(work.Vertices) * kVertexWork + rows + double(work.Figures) * kFigureWork;
+  const double cost = double(std::max(area.Width(), 0)) * std::max(area.Height(), 0) / kClipPathPixels + 1 +
+                      double(work.Vertices) * kVertexWork + rows * kScannedRowWork + double(work.Figures) * kFigureWork;
   if (!Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62)) {
     DC.AbortPath();
     return;

@@ -1480,6 +1480,20 @@ TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
   const std::int64_t oneRun = spent(costly::MetafileOfGroups(costly::TKind::Text, 2)) - spent(one);
   EXPECT_GT(oneRun, 1024);
   EXPECT_LT(oneRun, 4096);
+  // A run of letters of two scripts in turn, each starting an item of its own, costs more than as
+  // many letters of one script; a letter past 0xFFFF is one letter, not two.
+  const auto letters = [](std::u16string_view pair) {
+    return Record(
+        [=](TMetafileCanvas& c) {
+          std::u16string run;
+          for (int i = 0; i < 64; ++i) run += pair;
+          c.ExtTextOut(0, 0, 0, nullptr, StringView(run.data(), run.size()));
+        },
+        kSide, kSide);
+  };
+  const std::int64_t oneScript = spent(letters(u"\u0628\u0629")), twoScripts = spent(letters(u"\u0628\u05D0"));
+  EXPECT_GT(twoScripts - oneScript, 100 * 2048);
+  EXPECT_LT(spent(letters(u"\U0001F600")) - oneScript, 64 * 2048);
   // A tall thin ellipse of 256 points: its few pixels and its edges, not 256 times its 1,000 rows.
   const std::string ellipse = Record(
       [](TMetafileCanvas& c) {
