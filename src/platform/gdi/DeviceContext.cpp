@@ -594,12 +594,19 @@ void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBr
       // of the picture apart in memory, and their misses then overlap instead of coming in turn.
       for (const TFillSpan* r = runs; r < runs + count; ++r)
         __builtin_prefetch(first + std::size_t(r->Y + org.Y) * stride + (r->X1 + org.X), 1);
+      if (!clip) {
+        // Runs of the same columns on rows that follow one another are painted as one rectangle
+        // (a solid copy fills its first row and copies it down).
+        for (const TFillSpan *r = runs, *end = runs + count; r < end;) {
+          const TFillSpan* last = r;
+          while (last + 1 < end && last[1].Y == last->Y + 1 && last[1].X1 == r->X1 && last[1].X2 == r->X2) ++last;
+          paint(TRect{r->X1 + org.X, r->Y + org.Y, r->X2 + org.X, last->Y + 1 + org.Y});
+          r = last + 1;
+        }
+        return;
+      }
       for (const TFillSpan* r = runs; r < runs + count; ++r) {
         const int y = r->Y + org.Y, x1 = r->X1 + org.X, x2 = r->X2 + org.X;
-        if (!clip) {
-          paint(TRect{x1, y, x2, y + 1});
-          continue;
-        }
         if (const std::vector<TSpan>* spans = clip->RowSpans(y))
           for (const TSpan& s : *spans)
             if (std::max(x1, s.X1) < std::min(x2, s.X2)) paint(TRect{std::max(x1, s.X1), y, std::min(x2, s.X2), y + 1});
