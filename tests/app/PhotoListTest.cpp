@@ -36,15 +36,19 @@ namespace {
 
 constexpr char16_t kSaveQuestion[] = u"内容が変更されています。編集結果を保存しますか？";
 
+// The service's answers to an upload: the account check (after checkDelayMs), the album's list,
+// a new album, and each photo's id (after photoDelayMs, for the first photoTimes photos; 0: all).
+std::vector<TFakeRule> UploadRules(int photoDelayMs = 0, int checkDelayMs = 0, int photoTimes = 0) {
+  return {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>", checkDelayMs),
+          FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+          FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
+          FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
+                   photoDelayMs, photoTimes)};
+}
+
 struct TPhotoListServiceScope {
   TFakePhotoService service;
-  TPhotoListServiceScope()
-      : TPhotoListServiceScope({FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
-                       FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
-                       FakeRule("POST", "/rest/photo_add_album",
-                            "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
-                       FakeRule("POST", "/rest/photo_add",
-                            "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>")}) {}
+  TPhotoListServiceScope() : TPhotoListServiceScope(UploadRules()) {}
   explicit TPhotoListServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
     setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
     setenv("QUILTBOOK_SERVICE_WEB", "http://web.example", 1);
@@ -694,12 +698,7 @@ TEST_F(PhotoList, TheAccountLoadLeavesTheWindowServedAndCanBeCancelled) {
 // waited for, the dialogs close, and only then does the main window close, saving every id the
 // service gave, so that no photo is sent twice.
 TEST_F(PhotoList, AnEndDuringTheUploadEndsItAfterThePhotoInFlightAndSavesEveryId) {
-  TPhotoListServiceScope scope(
-      {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
-       FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
-       FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
-       FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
-                300)});
+  TPhotoListServiceScope scope(UploadRules(300));
   TQB_Album* album = Album(u"夏休み", 5);
   album->GUID = NewGUIDString();
   TfrmAlbumMain& w = Window();
@@ -748,14 +747,10 @@ namespace {
 // A service that answers the first `answered` photos at once and then none: the next photo's
 // answer does not come (until the service stops).
 std::vector<TFakeRule> SilentAfter(int answered) {
-  TFakeRule silent = FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
-                              10 * 60 * 1000);
-  return {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
-          FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
-          FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
-          FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>", 0,
-                   answered),
-          silent};
+  std::vector<TFakeRule> rules = UploadRules(0, 0, answered);
+  rules.push_back(FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
+                           10 * 60 * 1000));
+  return rules;
 }
 
 // The service ids of the photos of an album file's first page, in order, as a start would read
@@ -853,11 +848,7 @@ TEST_F(PhotoList, APoliteEndSavesTheAnsweredIdsFirstAndGivesUpAPhotoTheServiceDo
 // would keep.
 TEST_F(PhotoList, APoliteEndDuringTheAccountCheckOpensNoDialogAndStartsNoUpload) {
   // The check is answered late, so that the end comes while it waits on a busy machine too.
-  TPhotoListServiceScope scope(
-      {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>", 10000),
-       FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
-       FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
-       FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>")});
+  TPhotoListServiceScope scope(UploadRules(0, 10000));
   TQB_Album* album = Album(u"夏休み", 2);
   TfrmAlbumMain& w = Window();
   w.Albums()->Photozou_Email = u"taro@example.jp";
@@ -1007,12 +998,7 @@ TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
 // takes no new photo from the signal on (the photo in flight at most reaches the service after
 // it), and every id the service gave is in the album's file when the window has closed.
 TEST_F(PhotoList, APoliteEndStopsTheUploadBeforeItSavesAnything) {
-  TPhotoListServiceScope scope(
-      {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
-       FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
-       FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
-       FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
-                20)});
+  TPhotoListServiceScope scope(UploadRules(20));
   constexpr int kUploaded = 20;
   // A set whose save takes longer than many answers of the service.
   AddGeneratedAlbums(*Window().Albums(), 30, 200);
