@@ -225,6 +225,19 @@ void AppendStartTag(String& s, const TXMLItem& item, bool base64) {
 // the tree; nothing the program writes comes near it.
 constexpr size_t kMaxIndentDepth = 64;
 
+// line emptied and, when indented, the indentation of an element at depth.
+void StartLine(String& line, size_t depth, bool indented) {
+  line.clear();
+  if (indented) line.append(std::min(depth, kMaxIndentDepth) * 2, u' ');
+}
+
+// line ended with tag's end tag.
+void AppendEndTag(String& line, StringView tag) {
+  line += u"</";
+  line += tag;
+  line += u'>';
+}
+
 // Writes element and what it holds, its start tag at depth, depth first with an explicit stack;
 // out takes each line (Add).
 template <class TLines>
@@ -232,10 +245,7 @@ void WriteElement(const TXMLItem& element, size_t depth, bool indented, bool bas
   std::vector<const TXMLItem*> open;  // the elements whose end tags are still to come
   std::vector<int> next;              // each one's next child
   String line;
-  auto startLine = [&](size_t level) {
-    line.clear();
-    if (indented) line.append(std::min(level, kMaxIndentDepth) * 2, u' ');
-  };
+  auto startLine = [&](size_t level) { StartLine(line, level, indented); };
   auto write = [&](const TXMLItem& item) {
     startLine(depth + open.size());
     AppendStartTag(line, item, base64);
@@ -250,9 +260,7 @@ void WriteElement(const TXMLItem& element, size_t depth, bool indented, bool bas
     line += u'>';
     AppendWrittenValue(line, item.Value(), base64);
     if (line.size() > startTagEnd + 1) {
-      line += u"</";
-      line += item.Tag();
-      line += u'>';
+      AppendEndTag(line, item.Tag());
     } else {
       line.resize(startTagEnd);
       line += u" />";
@@ -267,9 +275,7 @@ void WriteElement(const TXMLItem& element, size_t depth, bool indented, bool bas
       open.pop_back();
       next.pop_back();
       startLine(depth + open.size());
-      line += u"</";
-      line += done->Tag();
-      line += u'>';
+      AppendEndTag(line, done->Tag());
       out.Add(line);
       continue;
     }
@@ -558,7 +564,7 @@ std::string TXMLByteWriter::Take() {
 
 void TXMLByteWriter::Begin(const TXMLItem& Item, int Depth) {
   String line;
-  if (FIndented) line.append(std::min(size_t(std::max(Depth, 0)), kMaxIndentDepth) * 2, u' ');
+  StartLine(line, size_t(std::max(Depth, 0)), FIndented);
   AppendStartTag(line, Item, FUseBase64);
   line += u'>';
   Line(line);
@@ -566,10 +572,8 @@ void TXMLByteWriter::Begin(const TXMLItem& Item, int Depth) {
 
 void TXMLByteWriter::End(StringView Tag, int Depth) {
   String line;
-  if (FIndented) line.append(std::min(size_t(std::max(Depth, 0)), kMaxIndentDepth) * 2, u' ');
-  line += u"</";
-  line += Tag;
-  line += u'>';
+  StartLine(line, size_t(std::max(Depth, 0)), FIndented);
+  AppendEndTag(line, Tag);
   Line(line);
 }
 
