@@ -70,7 +70,7 @@ bool EndRequested() {
 }
 
 // What a dialog that names the albums it shows (the photo list) and its uploads can change of an
-// album, as one number: its comment and service id, and its photos, their order and each one's
+// album, as one number: its title, comment and service id, and its photos, their order and each one's
 // title, comment, tags and service id; read without the album being made into its bytes.
 std::size_t EditableDigest(const TQB_Album& Album) {
   std::size_t digest = 14695981039346656037ull;
