@@ -70,8 +70,8 @@ bool EndRequested() {
 }
 
 // What a dialog that names the albums it shows (the photo list) and its uploads can change of an
-// album, as one number: its title, comment and service id, and its photos, their order and each one's
-// title, comment, tags and service id; read without the album being made into its bytes.
+// album, as one number: its title, comment and service id, and its photos, their order and each
+// one's title, comment, tags and service id; read without the album being made into its bytes.
 std::size_t EditableDigest(const TQB_Album& Album) {
   std::size_t digest = 14695981039346656037ull;
   auto mix = [&digest](std::size_t value) { digest = (digest ^ value) * 1099511628211ull; };
